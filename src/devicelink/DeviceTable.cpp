@@ -1,0 +1,43 @@
+#include "DeviceTable.h"
+
+#include <QSettings>
+
+namespace {
+
+uint16_t hex16(const QSettings &ini, const QString &key)
+{
+    bool ok = false;
+    const uint value = ini.value(key, QStringLiteral("0")).toString().trimmed().toUInt(&ok, 16);
+    return ok && value <= 0xFFFF ? uint16_t(value) : 0;
+}
+
+int32_t hexInt(const QSettings &ini, const QString &key, int32_t fallback)
+{
+    bool ok = false;
+    const int value = ini.value(key).toString().trimmed().toInt(&ok, 16);
+    return ok ? value : fallback;
+}
+
+}  // namespace
+
+DeviceTable readDeviceTable(const QString &fileName, const QStringList &productNames)
+{
+    QSettings ini(fileName, QSettings::IniFormat);
+    DeviceTable table;
+    for (int i = 0; i < ini.value(QStringLiteral("common/total"), 0).toInt(); ++i) {
+        const QString group = QString::number(i) + QLatin1Char('/');
+        DeviceEntry entry;
+        entry.type = hexInt(ini, group + QStringLiteral("type"), -1);
+        entry.vid = hex16(ini, group + QStringLiteral("vid"));
+        entry.pid = hex16(ini, group + QStringLiteral("pid"));
+        entry.usagePage = hex16(ini, group + QStringLiteral("usagePage"));
+        entry.usage = hex16(ini, group + QStringLiteral("usage"));
+        entry.usagePage2 = hex16(ini, group + QStringLiteral("usagePage2"));
+        entry.usage2 = hex16(ini, group + QStringLiteral("usage2"));
+        entry.productName = productNames.value(i);
+        entry.reportLength = ini.value(group + QStringLiteral("reportLength"), 0u).toUInt();
+        table.entries.append(entry);
+    }
+    table.isEncode = ini.value(QStringLiteral("common/isEncode"), false).toBool();
+    return table;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The device link: finds the mouse's two HID interfaces through the device
+// table, moves command blocks and payloads with the busy token and the optional
+// cipher, and offers one slot per mouse command. The thread is never started;
+// the slots run on the caller's thread (the GUI thread).
+
+#include "CommandPacket.h"
+#include "DeviceTable.h"
+
+#include <QFuture>
+#include <QList>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+
+class HidBackend;
+struct HidHandle;
+class LinkOwner;
+
+class Hid_Thread : public QThread {
+    Q_OBJECT
+public:
+    // backend null: the process-wide backend (hidapi unless another is installed).
+    explicit Hid_Thread(HidBackend *backend = nullptr, QObject *parent = nullptr);
+    ~Hid_Thread() override;
+
+    LinkOwner *owner = nullptr;
+    QList<DeviceSlot> deviceList;
+    int32_t curDeviceIndex = 1;
+    HidHandle *commandHandle = nullptr;
+    HidHandle *eventHandle = nullptr;
+    bool commandIdle = true;
+    std::atomic<bool> watchRunning{false};
+    QFuture<void> watchFuture;
+    std::array<uchar, 9> reportOut{};
+    std::array<uchar, 9> reportIn{};
+    std::array<uchar, 512> payload{};
+
+    // Device table and matching.
+    void matchDevices(const QList<DeviceEntry> &table);
+    HidHandle *openCommandInterface(int index);
+    HidHandle *openEventInterface(int index);
+    void closeCommandInterface();
+    void closeEventInterface();
+
+    // Transport.
+    bool acquireLink();
+    bool sendCommand(int len, bool settle);
+    bool queryCommand(int len);
+    static void settlePause();
+
+    // How long one payload read of a query may wait before the transfer fails.
+    static constexpr int payloadReadTimeoutMs = 1000;
+
+    HidBackend &backend() const { return *hid; }
+
+public slots:
+    void swichCurDevice(uint did);
+    uchar hidCS(uchar *cmd);
+    void chkDeviceIsEnCode();
+    void USBDataEncryption(uchar FIFOBuf[], uchar SecrecyCode[]);
+    void USBDataDecipher(uchar FIFOBuf[], uchar SecrecyCode[]);
+    void hid_00H_GetSecrecyCode(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4);
+    void hidXw4_03H_SetReportRate(uchar rate);
+    void hidXw4_LEDControl(uchar effect, uchar brightnessSpeed, uchar color);
+    void hid_02H_SetCurrentProfile(uchar profile);
+    void hidXw4_0CH_setProfile(uchar *src128, uchar profileData);
+    void hidXw4_8CH_readProfile(uchar *src128, uchar profileNo);
+    void hid_03H_SetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4);
+    void hid_04H_SetGunData(uchar par0, uchar par1, uchar par2, uchar par3, uchar par4);
+    void hid_0EH_SetXYSensitive(uchar par0, uchar par1);
+    void hid_81H_GetReportRate(uchar &rate);
+    void hid_83H_GetKeyboardoption(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4);
+    void hid_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2);
+    void hid_10H_SetLED8StageColor(uchar type, uchar *src24);
+    void hid_11H_SetDPISet(uchar dpiStage, uchar *src8);
+    void hid_0DH_SetKeyMatrix(uchar *src128, uchar index);
+    void hid_0FH_SetMacroKey(uchar macroId, uchar *src128);
+    void hid_8BH_GetCurrentDPIStage(uchar &dpiStage);
+    void hid_8DH_GetRGBLedEffect(uchar &effect, uchar &option1, uchar &option2);
+    void hid_90H_GetLED8StageColor(uchar type, uchar *src24);
+
+private:
+    // Starts the device watch on the slot at index (the watch body arrives with the shell).
+    void startWatch(int index);
+    // The slot at curDeviceIndex, or null when the index lies outside deviceList.
+    const DeviceSlot *currentSlot() const;
+    void putBlock(const CommandPacket &packet);
+    bool failTransfer();
+    // One send with no payload under a token the caller already holds.
+    bool sendBlock(const CommandPacket &packet, bool settle);
+
+    HidBackend *hid;
+};

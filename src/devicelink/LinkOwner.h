@@ -1,0 +1,22 @@
+#pragma once
+// What the link object needs from the window that owns it. The main window
+// implements it; tests implement it to watch the connection check.
+
+#include <QString>
+
+class LinkOwner {
+public:
+    virtual ~LinkOwner() = default;
+
+    // The stored secrecy code of device index ("common/sCode" + index).
+    virtual QString storedSecrecyCode(int index) = 0;
+    // "common/language" of the global settings.
+    virtual QString language() = 0;
+    // Runs the scene's "initUI" and then, posted, its "run".
+    virtual void startScene() = 0;
+    virtual void setViewEnabled(bool enabled) = 0;
+    virtual void hideWindow() = 0;
+    // Every notification-area balloon goes through here: title "Info",
+    // information icon, 10 s.
+    virtual void showBalloon(const QString &text) = 0;
+};
