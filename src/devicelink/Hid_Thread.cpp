@@ -1,0 +1,194 @@
+#include "Hid_Thread.h"
+
+#include "HidBackend.h"
+#include "LinkOwner.h"
+#include "LinkState.h"
+#include "PacketCipher.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentRun>
+
+Hid_Thread::Hid_Thread(HidBackend *backend, QObject *parent)
+    : QThread(parent), hid(backend ? backend : &HidBackend::instance())
+{
+}
+
+Hid_Thread::~Hid_Thread()
+{
+    watchRunning = false;
+    watchFuture.waitForFinished();
+    closeCommandInterface();
+    closeEventInterface();
+}
+
+// ---- device table and matching ----
+
+void Hid_Thread::matchDevices(const QList<DeviceEntry> &table)
+{
+    QList<DeviceSlot> list;
+    for (int i = 0; i < table.size(); ++i) {
+        const DeviceEntry &entry = table[i];
+        list.append({i, entry.productName, entry.type, {}, {}, int32_t(entry.reportLength)});
+        QString p1, p2;
+        for (const HidInterfaceInfo &info : hid->enumerate(entry.vid, entry.pid)) {
+            if (info.usagePage == entry.usagePage && info.usage == entry.usage)
+                p1 = QString::fromStdString(info.path);
+            if (info.usagePage == entry.usagePage2 && info.usage == entry.usage2)
+                p2 = QString::fromStdString(info.path);
+            if (!p1.isEmpty() && !p2.isEmpty()) {
+                list[i].commandPath = p1;
+                list[i].eventPath = p2;
+                curDeviceIndex = i;
+                break;
+            }
+        }
+        if (!p1.isEmpty() && !p2.isEmpty())
+            break;
+    }
+    QMutexLocker lock(&slotMutex);
+    deviceList = list;
+}
+
+HidHandle *Hid_Thread::openInterface(int index, bool command)
+{
+    HidHandle *&handle = command ? commandHandle : eventHandle;
+    QString path;
+    {
+        QMutexLocker lock(&slotMutex);
+        if (index < 0 || index >= deviceList.size())
+            return nullptr;
+        path = command ? deviceList[index].commandPath : deviceList[index].eventPath;
+    }
+    if (path.isEmpty())
+        return nullptr;
+    if (handle) {
+        hid->close(handle);
+        handle = nullptr;
+    }
+    handle = hid->openPath(path.toLocal8Bit().toStdString());
+    if (!handle) {
+        // A path that failed to open stays unused until the next device check.
+        QMutexLocker lock(&slotMutex);
+        if (index < deviceList.size())
+            (command ? deviceList[index].commandPath : deviceList[index].eventPath).clear();
+        return nullptr;
+    }
+    if (hid->setNonblocking(handle, 0) < 0)
+        qDebug().noquote() << QStringLiteral("hid_set_nonblocking Failed");
+    return handle;
+}
+
+HidHandle *Hid_Thread::openCommandInterface(int index) { return openInterface(index, true); }
+HidHandle *Hid_Thread::openEventInterface(int index) { return openInterface(index, false); }
+
+void Hid_Thread::closeCommandInterface()
+{
+    if (commandHandle) {
+        hid->close(commandHandle);
+        commandHandle = nullptr;
+    }
+}
+
+void Hid_Thread::closeEventInterface()
+{
+    if (eventHandle) {
+        hid->close(eventHandle);
+        eventHandle = nullptr;
+    }
+}
+
+const DeviceSlot *Hid_Thread::currentSlot() const
+{
+    if (curDeviceIndex < 0 || curDeviceIndex >= deviceList.size())
+        return nullptr;
+    return &deviceList[curDeviceIndex];
+}
+
+// ---- connection sequence ----
+
+void Hid_Thread::swichCurDevice(uint did)
+{
+    if (int32_t(did) != curDeviceIndex) {
+        curDeviceIndex = int32_t(did);
+        startWatch(curDeviceIndex);
+    }
+    chkDeviceIsEnCode();
+}
+
+void Hid_Thread::chkDeviceIsEnCode()
+{
+    const QString code = owner ? owner->storedSecrecyCode(curDeviceIndex) : QString();
+    if (code.size() == 6)
+        for (int i = 0; i < 6; ++i)
+            SecrecyCode[i + 1] = uchar(code[i].toLatin1());
+
+    QRandomGenerator random(quint32(QDateTime::currentSecsSinceEpoch()));
+    uchar challenge[4];
+    for (uchar &c : challenge)
+        c = uchar(random.generate() & 0xFF);
+    uchar echo[4] = {challenge[0], challenge[1], challenge[2], challenge[3]};
+
+    // Only an exchange that really took place can prove the mouse is there:
+    // a query dropped for a busy link leaves the challenge untouched.
+    const bool exchanged = querySecrecyCode(echo[0], echo[1], echo[2], echo[3]);
+    if (exchanged && std::equal(echo, echo + 4, challenge)) {
+        qDebug().noquote() << QStringLiteral("Device Connect");
+        if (owner) {
+            owner->startScene();
+            owner->setViewEnabled(true);
+        }
+        commandIdle = true;
+        deviceReady = true;
+        if (owner)
+            owner->showBalloon(owner->language() == QLatin1String("ChineseSimplified")
+                                   ? QStringLiteral("检测到鼠标!")
+                                   : QStringLiteral("Detect Mouse!"));
+        startWatch(curDeviceIndex);
+    } else {
+        qDebug().noquote() << QStringLiteral("Device Error");
+        deviceReady = false;
+        if (owner)
+            owner->hideWindow();
+    }
+}
+
+// ---- device watch ----
+
+void Hid_Thread::startWatch(int index)
+{
+    watchRunning = true;
+    watchFuture = QtConcurrent::run([this, index] { watchDevice(index); });
+}
+
+void Hid_Thread::watchDevice(int index)
+{
+    {
+        QMutexLocker lock(&slotMutex);
+        if (index < 0 || index >= deviceList.size() || deviceList[index].eventPath.isEmpty())
+            return;
+    }
+    while (watchRunning) {
+        HidHandle *handle = openEventInterface(index);
+        if (!handle) {
+            qDebug().noquote() << QStringLiteral("Device removed");
+            QMetaObject::invokeMethod(this, [this] {
+                if (owner)
+                    owner->setViewEnabled(false);
+            }, Qt::QueuedConnection);
+            watchRunning = false;
+            return;
+        }
+        uchar report[4] = {};
+        const int n = hid->readTimeout(handle, report, sizeof report, eventReadTimeoutMs);
+        if (n == 4 && report[0] == 0x06 && report[1] == 0x07) {
+            const int stage = report[3];
+            QMetaObject::invokeMethod(this, [this, stage] {
+                if (owner)
+                    owner->dpiStageSwitched(stage);
+            }, Qt::QueuedConnection);
+        }
+        closeEventInterface();
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QMutex>
 #include <QThread>
 
 #include <array>
@@ -55,6 +56,11 @@ public:
 
     HidBackend &backend() const { return *hid; }
 
+    // The device watch: reads the event interface in cycles of at most
+    // eventReadTimeoutMs until the mouse is gone or watchRunning is cleared.
+    void watchDevice(int index);
+    static constexpr int eventReadTimeoutMs = 500;
+
 public slots:
     void swichCurDevice(uint did);
     uchar hidCS(uchar *cmd);
@@ -82,14 +88,17 @@ public slots:
     void hid_90H_GetLED8StageColor(uchar type, uchar *src24);
 
 private:
-    // Starts the device watch on the slot at index (the watch body arrives with the shell).
     void startWatch(int index);
+    // The secrecy query; false when no exchange with the mouse took place.
+    bool querySecrecyCode(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4);
+    HidHandle *openInterface(int index, bool command);
     // The slot at curDeviceIndex, or null when the index lies outside deviceList.
     const DeviceSlot *currentSlot() const;
     void putBlock(const CommandPacket &packet);
+    // Ends a transfer that failed: closes the command interface, frees the token.
     bool failTransfer();
-    // One send with no payload under a token the caller already holds.
-    bool sendBlock(const CommandPacket &packet, bool settle);
 
     HidBackend *hid;
+    // Guards the slot paths, which the watch task clears from its pool thread.
+    mutable QMutex slotMutex;
 };

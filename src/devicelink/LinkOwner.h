@@ -19,4 +19,6 @@ public:
     // Every notification-area balloon goes through here: title "Info",
     // information icon, 10 s.
     virtual void showBalloon(const QString &text) = 0;
+    // The mouse reported a switch to DPI stage (raw stage byte of its event report).
+    virtual void dpiStageSwitched(int stage) = 0;
 };
