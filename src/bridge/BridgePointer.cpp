@@ -1,0 +1,68 @@
+// Desktop pointer settings kept per profile: each setter stores the level and
+// then applies it; the getters return the stored level.
+
+#include "myQQuickView.h"
+
+#include "PointerSettings.h"
+#include "PointerLevels.h"
+
+#include <QtGlobal>
+#include <QSettings>
+
+void myQQuickView::setCursorSpeed(uint cursorSpeed)
+{
+    current().setValue(QStringLiteral("sensor/cursorSpeed_Kz3"), cursorSpeed);
+    if (!pointer().setMouseSpeed(pointerlevels::mouseSpeed(cursorSpeed)))
+        qDebug("setCursorSpeed Failed");
+}
+
+uint myQQuickView::getCursorSpeed()
+{
+    return current().value(QStringLiteral("sensor/cursorSpeed_Kz3"), 0).toUInt();
+}
+
+void myQQuickView::setVerticalScrollLines(uint lines)
+{
+    current().setValue(QStringLiteral("sensor/verticalScrollLines_Kz3"), lines);
+    if (!pointer().setWheelScrollLines(lines))
+        qDebug("setVerticalScrollLines Failed");
+}
+
+uint myQQuickView::getVerticalScrollLines()
+{
+    return current().value(QStringLiteral("sensor/verticalScrollLines_Kz3"), 0).toUInt();
+}
+
+void myQQuickView::setDoubleClickSpeed(uint speed)
+{
+    current().setValue(QStringLiteral("sensor/doubleClickSpeed_Kz3"), speed);
+    if (!pointer().setDoubleClickTime(pointerlevels::doubleClickTime(speed)))
+        qDebug("setDoubleClickSpeed Failed");
+}
+
+uint myQQuickView::getDoubleClickSpeed()
+{
+    return current().value(QStringLiteral("sensor/doubleClickSpeed_Kz3"), 0).toUInt();
+}
+
+void myQQuickView::setAcceleration(bool acceleration)
+{
+    PointerSettings::MouseParameters parameters{};
+    if (!pointer().getMouseParameters(parameters)) {
+        qDebug("setAcceleration Failed");
+        return;
+    }
+    parameters[2] = acceleration ? 1 : 0;
+    if (!pointer().setMouseParameters(parameters))
+        qDebug("setAcceleration Failed");
+}
+
+bool myQQuickView::getAcceleration()
+{
+    PointerSettings::MouseParameters parameters{};
+    if (!pointer().getMouseParameters(parameters)) {
+        qDebug("getAcceleration Failed");
+        return false;
+    }
+    return parameters[2] != 0;
+}

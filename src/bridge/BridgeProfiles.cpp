@@ -1,0 +1,129 @@
+// Profile operations of the bridge: the current profile, replacing a profile
+// file (import, factory reset, copy), export with the macros, name lists.
+
+#include "myQQuickView.h"
+
+#include "MacroStore.h"
+#include "NameLists.h"
+#include "ProfileFileDialogs.h"
+#include "SettingsFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace settingsfiles;
+
+namespace {
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+}  // namespace
+
+QVariant myQQuickView::getProfile()
+{
+    return globalSettings->value(QStringLiteral("Kz3/profileNo"), 0);
+}
+
+void myQQuickView::setProfile(QVariant profileNo)
+{
+    globalSettings->setValue(QStringLiteral("Kz3/profileNo"), profileNo.toUInt());
+}
+
+void myQQuickView::ui_02H_SetCurrentProfile(int profile)
+{
+    // A number without a profile file would leave every per-profile slot
+    // without a settings object; such a request is ignored.
+    if (!isProfileNumber(profile) || profile == currentProfile)
+        return;
+    currentProfile = profile;
+    globalSettings->setValue(QStringLiteral("Kz3/profileNo"), profile);
+}
+
+bool myQQuickView::replaceProfileFile(int profile, const QString &source)
+{
+    if (!isProfileNumber(profile))
+        return false;
+    QSettings *old = profileSettings.at(profile);
+    const QString name = old->fileName();
+    // Pending changes go to the old file now; otherwise the old object's
+    // write-back would merge them into the replacement later.
+    old->sync();
+
+    // Copy beside the target first, so that a source that cannot be read
+    // leaves the profile as it was (this also makes a copy onto itself safe).
+    const QString staging = name + QStringLiteral(".new");
+    QFile::remove(staging);
+    if (!QFile::copy(source, staging)) {
+        QFile::remove(staging);
+        return false;
+    }
+    profileSettings.removeAt(profile);
+    old->deleteLater();
+    QFile::remove(name);
+    const bool replaced = QFile::rename(staging, name);
+    if (!replaced)
+        QFile::remove(staging);
+    profileSettings.insert(profile, new QSettings(name, QSettings::IniFormat, this));
+    return replaced;
+}
+
+bool myQQuickView::loadProfile(int profile)
+{
+    if (!isProfileNumber(profile))
+        return false;
+    const QString fileName = dialogs().openProfileFile(this);
+    if (fileName.isEmpty())
+        return false;
+    return replaceProfileFile(profile, fileName);
+}
+
+void myQQuickView::saveProfile(int profile, QStringList nameList)
+{
+    if (!isProfileNumber(profile))
+        return;
+    const QString target = dialogs().saveProfileFile(this);
+    if (target.isEmpty())
+        return;
+    const QString source = profileFile(profile);
+    if (sameFile(source, target))
+        return;
+    // Export what the profile holds now, including changes not yet written back.
+    profileSettings.at(profile)->sync();
+    if (QFile::exists(target))
+        QFile::remove(target);
+    QFile::copy(source, target);
+
+    QSettings exported(target, QSettings::IniFormat);
+    exported.remove(QStringLiteral("profile"));
+    exported.setValue(QStringLiteral("profile/name"), nameList);
+    for (int i = 0; i < nameList.size(); ++i)
+        exported.setValue(QStringLiteral("profile/%1").arg(i), macrostore::load(nameList.at(i)));
+}
+
+void myQQuickView::resetProfile(int profile)
+{
+    replaceProfileFile(profile, factoryProfileFile);
+}
+
+void myQQuickView::copyProfile(int destprofile, int srcprofile)
+{
+    if (!isProfileNumber(destprofile) || !isProfileNumber(srcprofile))
+        return;
+    QSettings *source = profileSettings.at(srcprofile);
+    source->sync();
+    replaceProfileFile(destprofile, source->fileName());
+}
+
+QVariant myQQuickView::updataNameList(QVariant type, QStringList nameList)
+{
+    namelists::write(type.toUInt(), nameList);
+    return true;
+}
+
+QVariantList myQQuickView::getNameList(QVariant type)
+{
+    return namelists::read(type.toUInt());
+}

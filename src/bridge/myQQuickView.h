@@ -1,0 +1,126 @@
+#pragma once
+// The bridge: the declarative view that hosts the scene and, through its
+// public slots, is the scene's whole programming interface. It owns the
+// settings objects of the global file and of the ten profile files for the
+// whole run and the in-memory copies of the mouse's profile blocks.
+
+#include <QList>
+#include <QQuickWidget>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+
+class Hid_Thread;
+class PointerSettings;
+class ProfileFileDialogs;
+class QFocusEvent;
+class QSettings;
+
+class myQQuickView : public QQuickWidget {
+    Q_OBJECT
+public:
+    explicit myQQuickView(QWidget *parent = nullptr);
+    ~myQQuickView() override;
+
+    // Set by the main window right after the view exists; every device
+    // command goes through it.
+    Hid_Thread *hidLink = nullptr;
+    QSettings *globalSettings = nullptr;
+    QList<QSettings *> profileSettings;
+    int currentProfile = 0;
+    std::array<std::array<uchar, 128>, 5> profileBlock{};
+
+    // Key and mouse-button events from the input hooks, handed to the scene's
+    // "detectKeyboard" and "detectMouse" (queued).
+    void sendKeyboardEvent(bool isDown, int usbCode);
+    void sendMouseEvent(bool isDown, uint mouseCode, int x, int y);
+
+    // Seams for the desktop: null restores the standard ones. Not owned.
+    void setFileDialogs(ProfileFileDialogs *dialogs);
+    void setPointerSettings(PointerSettings *pointer);
+
+public slots:
+    void initUI();
+    void runUI();
+    QVariant getLang();
+    QVariant getProfile();
+    void setProfile(QVariant profileNo);
+    void clearHidBusy();
+    bool loadProfile(int profile);
+    bool loadProfileMacroData(int profile);
+    void saveProfile(int profile, QStringList nameList);
+    void resetProfile(int profile);
+    void copyProfile(int destprofile, int srcprofile);
+    QStringList getGlobalStrings(QVariant type, QString langCode);
+    QVariant createMacroIni(QVariant name, QVariant macroIndex);
+    QVariant updataNameList(QVariant type, QStringList nameList);
+    QVariant modifyMacroName(QVariant oldname, QVariant newname);
+    QStringList isMacroUse(QVariant macroName);
+    QVariant deleteMacroIni(QVariant name);
+    QVariantList getNameList(QVariant type);
+    QVariant saveMacroIni(QVariant name, QStringList macros, QVariantList macroData, QVariant repeat);
+    QVariant sendMacroData(QVariantList macroData, QVariant macroIndex);
+    QStringList loadMacroIni(QVariant name);
+    QVariant loadMacroType(QVariant name);
+    QVariant loadMacroIndex(QVariant name);
+    void setMacroIndex(QVariant name, QVariant macroIndex);
+    QVariantList getKeydefine(QVariant matrixId);
+    void changeMacroFileIndex(QVariant macroIndex);
+    void saveGundata(QVariantList src6);
+    void modifyGundata(QVariant modifyType, QVariantList src6);
+    QVariantList getGunData(QVariant name);
+    QVariant getXYSensitive(QVariant index);
+    QVariant getselectGun(QVariant index);
+    void setXYSensitive(QVariant index, QVariant xyData);
+    void setSelectGun(QVariant index, QVariant xyData);
+    void setMacroKey(int index, QVariant macroName);
+    QVariant getMacroKey(int index);
+    void ui_01H_SetReportRate(uchar rate);
+    void ui_02H_SetCurrentProfile(int profile);
+    void ui_03H_SetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4);
+    void ui_04H_SetGunData(uchar par0, uchar par1, uchar par2, uchar par3, uchar par4);
+    void mouseSetXYSensitive(QVariant par0, QVariant par1);
+    QVariant ui_81H_GetReportRate();
+    QVariantList ui_83H_GetKeyboardoption();
+    void setAcceleration(bool acceleration);
+    void setCursorSpeed(uint cursorSpeed);
+    void setVerticalScrollLines(uint lines);
+    void setDoubleClickSpeed(uint speed);
+    void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, QVariantList configs);
+    void mouseSetColor(uchar type, QVariantList src24);
+    void ui_11H_SetDPISet(uchar dpiStage, QVariantList src8, QVariantList valueForIndex,
+                          QVariantList valueForIndex1);
+    void ui_11H_SetDPISelect(QVariantList valueForIndex);
+    void mouseSetKeyMatrix(QVariantList src128);
+    void ui_12H_SetGunKeyMatrix(QVariantList src64);
+    bool getAcceleration();
+    uint getCursorSpeed();
+    uint getVerticalScrollLines();
+    uint getDoubleClickSpeed();
+    QVariant ui_8BH_GetCurrentDPIStage();
+    QVariantList ui_8DH_GetRGBLedEffect();
+    QVariantList ui_90H_GetLED8StageColor(uchar type);
+    void openUpdateExe();
+    QVariantList ui_91H_GetDPISet();
+    QVariantList ui_91H_GetDPISelect();
+    void mouseSetProfile(uint profileNo);
+    void mouseReadProfile(uint profileNo);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    // The settings object of the current profile.
+    QSettings &current() const;
+    // Replaces profile p's file by a copy of source and puts a fresh settings
+    // object in its place. The old file stays when source cannot be copied.
+    bool replaceProfileFile(int profile, const QString &source);
+    bool deviceIndexKnown() const;
+    ProfileFileDialogs &dialogs() const;
+    PointerSettings &pointer() const;
+
+    ProfileFileDialogs *fileDialogs = nullptr;
+    PointerSettings *pointerSettings = nullptr;
+};

@@ -1,0 +1,118 @@
+#pragma once
+// Test fixtures of the bridge: a temporary working directory holding a copy of
+// the shipped "modules/" tree, and a bridge view wired to the in-process
+// virtual mouse.
+
+#include "DeviceTable.h"
+#include "Hid_Thread.h"
+#include "LinkState.h"
+#include "VirtualHidBus.h"
+#include "VirtualMouse.h"
+#include "myQQuickView.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The working directory of the program lies three levels below a temporary
+// root, so that a path escaping "./modules/" still lands inside the root and
+// shows up in allFiles().
+struct Workspace {
+    explicit Workspace(bool withShippedFiles = true)
+    {
+        previous = QDir::currentPath();
+        work = root.path() + QStringLiteral("/a/b/work");
+        QDir().mkpath(work);
+        if (withShippedFiles)
+            copyTree(QStringLiteral(QX4_STAGE_MODULES), work + QStringLiteral("/modules"));
+        QDir::setCurrent(work);
+    }
+    ~Workspace() { QDir::setCurrent(previous); }
+
+    static void copyTree(const QString &from, const QString &to)
+    {
+        QDir().mkpath(to);
+        QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target = to + source.mid(from.size());
+            if (it.fileInfo().isDir())
+                QDir().mkpath(target);
+            else
+                QFile::copy(source, target);
+        }
+    }
+
+    // Every file below the temporary root, relative to it.
+    QStringList allFiles() const
+    {
+        QStringList files;
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next().mid(root.path().size() + 1);
+        files.sort();
+        return files;
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+    }
+
+    QTemporaryDir root;
+    QString work;
+    QString previous;
+};
+
+// A bridge on a fresh workspace, its link on the virtual mouse (model 0).
+struct BridgeFixture {
+    explicit BridgeFixture(bool withShippedFiles = true)
+        : workspace(withShippedFiles), mouse(std::make_shared<VirtualMouse>(0)), link(&bus)
+    {
+        isEncode = false;
+        bus.plug(mouse);
+        link.matchDevices(readDeviceTable(deviceTableResource).entries);
+        view = std::make_unique<myQQuickView>();
+        view->hidLink = &link;
+        bus.clearLog();
+    }
+
+    // Payload of every accepted command block of one opcode, in order, as the
+    // mouse received the blocks (feature reports without the report ID).
+    QList<std::vector<uint8_t>> blocks(uint8_t opcode) const
+    {
+        QList<std::vector<uint8_t>> out;
+        for (const ReportLogEntry &e : bus.log())
+            if (e.kind == ReportKind::SetFeature && !e.failed && e.bytes.size() >= 2 && e.bytes[1] == opcode)
+                out << std::vector<uint8_t>(e.bytes.begin() + 1, e.bytes.end());
+        return out;
+    }
+
+    int reportCount() const
+    {
+        int n = 0;
+        for (const ReportLogEntry &e : bus.log())
+            n += e.failed ? 0 : 1;
+        return n;
+    }
+
+    Workspace workspace;
+    VirtualHidBus bus;
+    std::shared_ptr<VirtualMouse> mouse;
+    Hid_Thread link;
+    std::unique_ptr<myQQuickView> view;
+};
