@@ -1,0 +1,9 @@
+#pragma once
+// The capture backend of the platform this program was built for.
+
+#include "InputCaptureBackend.h"
+
+#include <memory>
+
+// A new, not yet started backend; null when this build has none.
+std::unique_ptr<InputCaptureBackend> createPlatformCaptureBackend();
