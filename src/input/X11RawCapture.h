@@ -8,7 +8,8 @@
 // Key events arrive as X keycodes (Linux key code + 8) and are restated by
 // EvdevKeyConverter; buttons 1, 3 and 2 become the left, right and middle
 // button messages with the pointer position on the root window, every other
-// button (wheel, side buttons) is ignored.
+// button (wheel, side buttons) is ignored. When the X server goes away the
+// capture ends quietly and the program keeps running.
 
 #include "EvdevKeyConverter.h"
 #include "InputCaptureBackend.h"
@@ -34,12 +35,14 @@ public:
     void stop() override;
 
 private:
+    static void connectionLost(_XDisplay *display, void *self);
     void drain();
     void handleKey(int keycode, bool isDown);
     void handleButton(int button, bool isDown);
 
     QByteArray m_displayName;
     _XDisplay *m_display = nullptr;
+    bool m_connectionLost = false;
     int m_xiOpcode = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
     KeyboardProc m_keyboard = nullptr;
