@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+class InputHookTarget;
+
 // The key to the scene first, then to the window chord.
 void keyHookHandler(quint8 usage, bool isDown, void *context);
 // The button to the scene.
@@ -14,5 +16,4 @@ void mouseHookHandler(quint8 mouseCode, bool isDown, qint32 x, qint32 y, void *c
 void copyDataHandler(const CopyDataMessage &data, void *context);
 
 // Registers the three handlers in start-up order with target as their context.
-class InputHookTarget;
 void registerHookHandlers(InputHookTarget *target);

@@ -45,8 +45,9 @@ void setCopyDataHandler(CopyDataHandler handler, void *context);
 void keyboardProc(int hookCode, quint32 message, const KeyboardHookData &event);
 // The low-level mouse procedure: button messages to the mouse handler, unfiltered.
 void mouseProc(int hookCode, quint32 message, const MouseHookData &event);
-// The copy-data filter: hands a received copy-data message to the copy-data
-// handler. True when the message was consumed (a handler is registered).
+// The copy-data filter: hands a copy-data message to the copy-data handler.
+// The shell calls it for each such message its single-instance channel
+// receives. True when the message was consumed (a handler is registered).
 bool filterCopyData(const CopyDataMessage &message);
 
 // Whether the last reported event of a usage was a press.
