@@ -1,0 +1,75 @@
+#pragma once
+// The configurator's one top-level window. It holds the device link, the
+// device-check timer and the notification-area icon; the window controller
+// turns it into the frameless host of the scene.
+
+#include "Hid_Thread.h"
+#include "InputHookTarget.h"
+#include "LinkOwner.h"
+#include "RestoreChord.h"
+
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+class DeviceChangeMonitor;
+class Ui_Controler;
+class myQQuickView;
+
+class Widget : public QWidget, public LinkOwner, public InputHookTarget {
+    Q_OBJECT
+public:
+    // backend null: the process-wide HID backend.
+    explicit Widget(QWidget *parent = nullptr, HidBackend *backend = nullptr);
+    ~Widget() override;
+
+    QTimer deviceCheckTimer;
+    Ui_Controler *uiControler = nullptr;
+    Hid_Thread hidThread;
+    QSystemTrayIcon *trayIcon = nullptr;
+
+    myQQuickView *view() const;
+    // Device-change notifications restart the device check while no mouse is connected.
+    void watchDeviceChanges(DeviceChangeMonitor *monitor);
+
+    // LinkOwner
+    QString storedSecrecyCode(int index) override;
+    QString language() override;
+    void startScene() override;
+    void setViewEnabled(bool enabled) override;
+    void hideWindow() override;
+    void showBalloon(const QString &text) override;
+    void dpiStageSwitched(int stage) override;
+
+    // InputHookTarget
+    void sendKeyboardEvent(bool isDown, int usbCode) override;
+    void watchRestoreKeys(bool isDown, quint8 usage) override;
+    void sendMouseEvent(bool isDown, quint32 mouseCode, qint32 x, qint32 y) override;
+    void showCopyDataWarning(const QString &text) override;
+
+    // Text of the DPI-switch balloon for the stage byte the mouse reported.
+    static QString dpiSwitchMessage(int stage);
+
+public slots:
+    void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    void checkDevice();
+    void exitSYS();
+    void receiveMessage(QString msg);
+
+signals:
+    // Every balloon, as it is handed to the icon.
+    void balloonShown(const QString &title, const QString &text);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void buildTrayIcon();
+    // What a restore request leads to: the window comes back, unminimised.
+    void restoreWindow();
+    void postRestoreRequest();
+    void deviceChanged();
+
+    // Shift+Alt+F12 brings the hidden window back.
+    RestoreChord restoreChord;
+};

@@ -1,0 +1,12 @@
+// The window backdrop.
+import QtQuick
+
+Item {
+    width: 1000
+    height: 640
+
+    Image {
+        anchors.fill: parent
+        source: "qrc:/modules/img/background.png"
+    }
+}

@@ -1,0 +1,142 @@
+// The root of the configurator's scene: power-on, busy lock, the entry points
+// the program calls, and the window drag region. The pages of the main screen
+// hang below `mainScreen`.
+import QtQuick
+import "basic"
+
+Item {
+    id: mainIten
+    width: 1000
+    height: 640
+    visible: false
+
+    property var mainLang: ["Axis Sensitivity", "x-Axis", "y-Axis", "DPI Setting", "Lighting", "Static", "Breath",
+        "Neon", "Finger \nTapping", "Report rate", "Mouse Speed", "Double-Click Speed", "Scroll Speed", "Slow",
+        "Fast", "Number of Rows", "Scroll one Screen", "Top View", "Side View", "Profiles", "New", "Delete", "Edit",
+        "Copy", "Load", "Save", "Reset", "Reset Factroy Setting", "OK", "Cancel", "Color", "Define Color", "", "", ""]
+    property int language: 1
+    property bool isPowerOn: false
+    property bool isScrollRateFocus: false
+    property string fontFamily: "微软雅黑"
+    property int fontMinSize: 10
+    property int fontNormalSize: 12
+    property int fontMiddleSize: 14
+    property int fontMaxSize: 16
+    property color fontColor: "#ffffff"
+    property int animation_speed: 300
+    property int skin_No: 1
+    // Current profile number, until the profile page holds it.
+    property int profileNo: 0
+
+    readonly property string chineseCode: "lang_025044"
+
+    signal msg_KB(bool isDown, int usbCode)
+    signal msg_MS(bool isDown, int mouseCode, int x, int y)
+
+    // ---- entry points the program calls ----
+
+    function initUI() {
+        if (isPowerOn)
+            return
+        isPowerOn = true
+        setProtectUI(1000)
+        visible = true
+        language = String(ui_View.getLang()) === "ChineseSimplified" ? 1 : 0
+        profileNo = parseInt(String(ui_View.getProfile()), 10) || 0
+        ui_View.ui_02H_SetCurrentProfile(profileNo)
+        ui_View.mouseReadProfile(0)
+        ui_View.mouseReadProfile(1)
+        if (language === 1)
+            loadChineseTexts()
+    }
+
+    function run() {
+    }
+
+    function setProtectUI(interval) {
+        protectUIItem.setBusy(true)
+        ui_View.setEnabled(false)
+        tmrProtectUI.interval = interval
+        tmrProtectUI.restart()
+    }
+
+    function detectKeyboard(isDown, usbCode) {
+        msg_KB(isDown, usbCode)
+    }
+
+    function detectMouse(isDown, mouseCode, x, y) {
+        msg_MS(isDown, mouseCode, x, y)
+    }
+
+    // ---- helpers ----
+
+    function loadChineseTexts() {
+        mainLang = ui_View.getGlobalStrings(0, chineseCode)
+        // The "other" group only feeds the DPI-switch notification texts.
+        ui_View.getGlobalStrings(6, chineseCode)
+    }
+
+    function endProtectUI() {
+        ui_View.setEnabled(true)
+        protectUIItem.setBusy(false)
+        if (powerOnLogo.visible) {
+            powerOnLogo.visible = false
+            mainScreen.visible = true
+        }
+    }
+
+    // Closes what a press on empty space closes; pages add their parts here.
+    function focusControl() {
+    }
+
+    // ---- instances, bottom to top ----
+
+    MouseArea {
+        id: dragRegion
+        anchors.fill: parent
+        property point pressPoint
+        onPressed: function (mouse) {
+            pressPoint = Qt.point(mouse.x, mouse.y)
+            mainIten.focusControl()
+        }
+        onPositionChanged: function (mouse) {
+            if (!pressed)
+                return
+            ui_Ctl.onXChanged(mouse.x - pressPoint.x)
+            ui_Ctl.onYChanged(mouse.y - pressPoint.y)
+        }
+    }
+
+    PowerOnLogo {
+        id: powerOnLogo
+        anchors.centerIn: parent
+        fontFamily: mainIten.fontFamily
+    }
+
+    Item {
+        id: mainScreen
+        objectName: "mainScreen"
+        anchors.fill: parent
+        visible: false
+
+        Environment {
+            id: envItem
+        }
+    }
+
+    BusyIndicator {
+        id: protectUIItem
+        objectName: "protectUIItem"
+        anchors.centerIn: parent
+        fontFamily: mainIten.fontFamily
+        fontSize: mainIten.fontNormalSize
+        fontColor: mainIten.fontColor
+    }
+
+    Timer {
+        id: tmrProtectUI
+        interval: 1000
+        repeat: false
+        onTriggered: mainIten.endProtectUI()
+    }
+}
