@@ -53,9 +53,13 @@ QVariantList myQQuickView::getGunData(QVariant name)
         return {};
     QSettings file(settingsfiles::fireModeFile, QSettings::IniFormat);
     const QVariant value = file.value(recordKey(name), 0);
-    return value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList
-               ? value.toList()
-               : QVariantList();
+    if (value.userType() != QMetaType::QStringList && value.userType() != QMetaType::QVariantList)
+        return {};
+    // The values come back as the file's texts, whatever the scene once passed.
+    QVariantList texts;
+    for (const QString &text : value.toStringList())
+        texts.append(text);
+    return texts;
 }
 
 QVariant myQQuickView::getselectGun(QVariant index)
