@@ -56,6 +56,7 @@ private slots:
     void cancelledDialogs();
     void damagedImports_data();
     void damagedImports();
+    void importStopsAtTheEditorsHundredMacros();
 };
 
 void tst_Profiles::nameLists_data()
@@ -435,6 +436,31 @@ void tst_Profiles::damagedImports()
     QCOMPARE(view.getNameList(0), names);
     for (const QString &m : newMacros)
         QVERIFY(!view.loadMacroIni(m).isEmpty());
+}
+
+void tst_Profiles::importStopsAtTheEditorsHundredMacros()
+{
+    Workspace ws;
+    myQQuickView view;
+    FakeDialogs dialogs;
+    view.setFileDialogs(&dialogs);
+    QStringList names;
+    for (int i = 0; i < 99; ++i)
+        names << QStringLiteral("Macro_%1").arg(i);
+    view.updataNameList(0, names);
+    view.createMacroIni("Macro_5", 5);
+    dialogs.openAnswer = ws.root.path() + "/many.pf";
+    Workspace::write(dialogs.openAnswer, "[profile]\nname=Macro_5, New_0, New_1\n0=\"1,A\", 7\n1=\"1,B\", abc\n"
+                                         "2=\"1,C\", 1\n");
+    QVERIFY(view.loadProfile(0));
+    view.loadProfileMacroData(0);
+    const QVariantList stored = view.getNameList(0);
+    QCOMPARE(stored.size(), 100);
+    QCOMPARE(stored.last().toString(), QStringLiteral("New_0"));
+    QCOMPARE(view.loadMacroIni("Macro_5"), (QStringList{"1,A", "7"}));
+    // A repeat count the editor could not have written becomes 1.
+    QCOMPARE(view.loadMacroIni("New_0"), (QStringList{"1,B", "1"}));
+    QVERIFY(!QFile::exists("./modules/macro/New_1.bin"));
 }
 
 QTEST_MAIN(tst_Profiles)
