@@ -1,0 +1,55 @@
+#include "IspTransport.h"
+
+#include "HidBackend.h"
+
+namespace Isp {
+
+Transport::Transport(HidBackend *backend) : fixed(backend) {}
+
+Transport::~Transport() { close(); }
+
+TransferResult Transport::open()
+{
+    close();
+    hid = fixed ? fixed : &HidBackend::instance();
+    for (const HidInterfaceInfo &info : hid->enumerate(bootloaderVendorId, bootloaderProductId)) {
+        if (info.usagePage != bootloaderUsagePage || info.usage != bootloaderUsage)
+            continue;
+        handle = hid->openPath(info.path);
+        if (!handle)
+            return TransferResult::NoDevice;
+        if (hid->setNonblocking(handle, 0) < 0) {
+            close();
+            return TransferResult::NoDevice;
+        }
+        return TransferResult::Ok;
+    }
+    return TransferResult::NoDevice;
+}
+
+void Transport::close()
+{
+    if (handle) {
+        hid->close(handle);
+        handle = nullptr;
+    }
+}
+
+TransferResult Transport::exchange(const Frame &request, Frame &response)
+{
+    if (!handle)
+        return TransferResult::NoDevice;
+    const FrameReport out = toReport(request);
+    if (hid->sendFeatureReport(handle, out.data(), out.size()) < int(out.size()))
+        return TransferResult::SendFailed;
+    FrameReport in{};  // report ID 0
+    if (hid->getFeatureReport(handle, in.data(), in.size()) < int(in.size()))
+        return TransferResult::ReadFailed;
+    const auto frame = fromReport(in);
+    if (!frame)
+        return TransferResult::ReadFailed;
+    response = *frame;
+    return TransferResult::Ok;
+}
+
+}  // namespace Isp
