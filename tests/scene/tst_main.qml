@@ -1,0 +1,90 @@
+import QtQuick
+import QtTest
+
+// The root document: power-on, busy lock, entry points, dragging.
+Item {
+    id: top
+    width: 1000
+    height: 640
+
+    Loader {
+        id: loader
+        source: "qrc:/modules/qml/main"
+    }
+    property var root: loader.item
+
+    SignalSpy { id: keySpy; target: loader.item; signalName: "msg_KB" }
+    SignalSpy { id: mouseSpy; target: loader.item; signalName: "msg_MS" }
+
+    TestCase {
+        id: test
+        name: "MainScene"
+        when: windowShown && loader.status === Loader.Ready
+
+        function child(name) {
+            return findChild(root, name)
+        }
+
+        function init() {
+            ui_View.clear()
+        }
+
+        function test_1_powerOnThenLockEnds() {
+            verify(!root.visible)
+            root.initUI()
+            verify(root.visible)
+            verify(root.isPowerOn)
+            compare(root.language, 0)
+            compare(ui_View.calls, ["setEnabled false", "getLang", "getProfile", "ui_02H_SetCurrentProfile 3",
+                                    "mouseReadProfile 0", "mouseReadProfile 1"])
+            verify(child("protectUIItem").visible)
+            verify(child("powerOnLogo").visible)
+            verify(!child("mainScreen").visible)
+            tryCompare(ui_View, "enabled", true, 3000)
+            verify(!child("protectUIItem").visible)
+            verify(!child("powerOnLogo").visible)
+            verify(child("mainScreen").visible)
+        }
+
+        function test_2_secondInitDoesNothing() {
+            root.initUI()
+            compare(ui_View.calls, [])
+        }
+
+        function test_3_lockOfZeroEndsOnNextPass() {
+            root.setProtectUI(0)
+            compare(ui_View.calls, ["setEnabled false"])
+            verify(child("protectUIItem").visible)
+            tryCompare(ui_View, "enabled", true, 500)
+            verify(!child("protectUIItem").visible)
+        }
+
+        function test_4_lockLastsItsInterval() {
+            root.setProtectUI(300)
+            wait(150)
+            verify(!ui_View.enabled)
+            tryCompare(ui_View, "enabled", true, 1000)
+        }
+
+        function test_5_entryPointsEmitSignals() {
+            keySpy.clear()
+            mouseSpy.clear()
+            root.detectKeyboard(true, 4)
+            root.detectMouse(false, 0xF1, 10, 20)
+            compare(keySpy.count, 1)
+            compare(keySpy.signalArguments[0][0], true)
+            compare(keySpy.signalArguments[0][1], 4)
+            compare(mouseSpy.count, 1)
+            compare(mouseSpy.signalArguments[0][1], 0xF1)
+            compare(mouseSpy.signalArguments[0][3], 20)
+        }
+
+        function test_6_dragMovesByOffset() {
+            mousePress(root, 100, 100)
+            mouseMove(root, 110, 95)
+            mouseRelease(root, 110, 95)
+            compare(ui_View.calls.filter(function (c) { return c.indexOf("on") === 0 }),
+                    ["onXChanged 10", "onYChanged -5"])
+        }
+    }
+}

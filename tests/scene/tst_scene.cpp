@@ -1,0 +1,23 @@
+// Runs the scene's Qt Quick tests with a fake bridge and window controller.
+
+#include "FakeView.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("ui_View"), &view);
+        engine->rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &view);
+    }
+
+private:
+    FakeView view;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(scene, Setup)
+#include "tst_scene.moc"
