@@ -74,6 +74,8 @@ private slots:
     void chineseTexts();
     void quitEndsWithZeroAfterWatch();
     void windowController();
+    void damagedRuntimeFiles_data();
+    void damagedRuntimeFiles();
 };
 
 void tst_Shell::startWithMouse()
@@ -284,6 +286,49 @@ void tst_Shell::windowController()
     QCOMPARE(s.sceneCalls(), (QStringList{"setProtectUI 1200", "setProtectUI 0"}));
     w.uiControler->onClose();
     QVERIFY(!w.isVisible());
+}
+
+void tst_Shell::damagedRuntimeFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");  // empty: the file is removed
+    QTest::newRow("no apConfig.bin") << "modules/setting/apConfig.bin" << QByteArray();
+    QTest::newRow("garbage apConfig.bin") << "modules/setting/apConfig.bin" << QByteArray("\x00\xff[[[=\n\x01=\x02\n[common\nname1");
+    QTest::newRow("no tray icon") << "modules/img/trayIcon.ico" << QByteArray();
+    QTest::newRow("tray icon not an image") << "modules/img/trayIcon.ico" << QByteArray("not an icon");
+}
+
+void tst_Shell::damagedRuntimeFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    Workspace workspace;
+    QFile::remove(file);
+    if (!content.isEmpty())
+        Workspace::write(file, content);
+
+    VirtualHidBus bus;
+    auto mouse = std::make_shared<VirtualMouse>(0);
+    bus.plug(mouse);
+    Ui_Controler::sceneSource = QUrl::fromLocalFile(QStringLiteral(QX4_TEST_SCENE)).toString();
+    Widget window(nullptr, &bus);
+    QSignalSpy balloons(&window, &Widget::balloonShown);
+    QTest::ignoreMessage(QtDebugMsg, "Device Connect");
+    window.showNormal();
+    window.checkDevice();
+    QVERIFY(deviceReady);
+    QCOMPARE(balloons.size(), 1);
+    QCOMPARE(balloons[0][1].toString(), QStringLiteral("Detect Mouse!"));
+
+    // The mouse vanishes in the middle of a command: the command fails, the
+    // program goes on, the watch notices.
+    MouseBlock block{};
+    bus.failNthWrite(2);
+    QTimer::singleShot(0, [&] { bus.unplug(mouse); });
+    window.hidThread.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(window.hidThread.commandIdle);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.view()->isEnabled(), 1500);
+    window.hidThread.watchRunning = false;
 }
 
 QTEST_MAIN(tst_Shell)
