@@ -10,6 +10,8 @@
 
 #include <memory>
 
+extern "C" int isp_program_from_c(const unsigned char *data, uint32_t size);
+
 namespace {
 
 std::vector<uint8_t> sampleProgram(size_t size)
@@ -55,6 +57,7 @@ private slots:
     void requestsNeedConnection();
     void connectWithoutDevice();
     void fullSequenceLeavesProgramInFlash();
+    void usableFromC();
     void stepFaultsAreReported_data();
     void stepFaultsAreReported();
     void transportFailures_data();
@@ -207,6 +210,14 @@ void TestIspLibrary::fullSequenceLeavesProgramInFlash()
     const auto flash = loader->flash();
     QVERIFY(std::all_of(flash.begin() + 1300, flash.end(), [](uint8_t b) { return b == 0xFF; }));
     QCOMPARE(bus->openHandles(), 0);
+}
+
+void TestIspLibrary::usableFromC()
+{
+    const auto program = sampleProgram(2000);
+    QCOMPARE(isp_program_from_c(program.data(), uint32_t(program.size())), 0);
+    QCOMPARE(loader->userProgram(), program);
+    QVERIFY(loader->locked());
 }
 
 void TestIspLibrary::stepFaultsAreReported_data()

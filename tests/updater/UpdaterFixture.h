@@ -29,7 +29,7 @@ inline std::vector<uint8_t> program(size_t size, uint8_t seed = 1)
     return p;
 }
 
-struct ImageSpec {
+struct ImageOptions {
     QByteArray title = "QX4";
     uint16_t vid = 0x1209;
     uint16_t pid = 0x0001;
@@ -38,17 +38,17 @@ struct ImageSpec {
     std::optional<uint16_t> checksum;  // default: the program's own
 };
 
-inline QByteArray imageFile(const std::vector<uint8_t> &prog, const ImageSpec &spec = {})
+inline QByteArray imageFile(const std::vector<uint8_t> &prog, const ImageOptions &options = {})
 {
     Updater::ImageHeader h;
-    h.vendorId = spec.vid;
-    h.productId = spec.pid;
+    h.vendorId = options.vid;
+    h.productId = options.pid;
     h.size = uint32_t(prog.size());
-    h.expectedChecksum = spec.checksum.value_or(Isp::programChecksum(prog));
-    h.scrambleA = spec.a;
-    h.scrambleB = spec.b;
+    h.expectedChecksum = options.checksum.value_or(Isp::programChecksum(prog));
+    h.scrambleA = options.a;
+    h.scrambleB = options.b;
     const auto bytes = Updater::buildImageFile(
-        std::span(reinterpret_cast<const uint8_t *>(spec.title.constData()), size_t(spec.title.size())), h, prog);
+        std::span(reinterpret_cast<const uint8_t *>(options.title.constData()), size_t(options.title.size())), h, prog);
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 

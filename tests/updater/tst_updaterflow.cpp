@@ -117,6 +117,7 @@ private slots:
     void unplugWhileConnected();
     void updateStartedByClick();
     void updateWithMouseCipher();
+    void programmingShowsPhases();
     void failureAtEachStep_data();
     void failureAtEachStep();
     void erasingStopsAtFailingPage();
@@ -298,6 +299,23 @@ void TestUpdaterFlow::updateWithMouseCipher()
     QVERIFY(f.widget->link().isEncode);
     QTRY_COMPARE(f.state(), 3);
     QCOMPARE(f.mouse->rejectedBlocks(), 0);
+    QVERIFY(f.flashHoldsProgram());
+}
+
+void TestUpdaterFlow::programmingShowsPhases()
+{
+    struct Recorder : Updater::ProgressSink {
+        QStringList statuses;
+        int events = 0;
+        void showStatus(int n) override { statuses << Updater::Widget::statusText(n); }
+        void setProgress(int) override {}
+        void processEvents() override { ++events; }
+    };
+    Flow f(Flow::Bootloader);
+    Recorder sink;
+    QVERIFY(Updater::programDevice(f.widget->image(), sink));
+    QCOMPARE(sink.statuses, (QStringList{"Erase ...", "Program ...", "Verify ..."}));
+    QCOMPARE(sink.events, 3 * pageCount);  // after each page of each phase
     QVERIFY(f.flashHoldsProgram());
 }
 
