@@ -65,13 +65,12 @@ bool Hid_Thread::failTransfer()
     return false;
 }
 
-bool Hid_Thread::sendCommand(int len, bool settle)
+bool Hid_Thread::openAndSendBlock(int len, int &reportLength)
 {
-    QCoreApplication::processEvents();
     const DeviceSlot *slot = currentSlot();
     if (!slot || !openCommandInterface(curDeviceIndex))
         return failTransfer();
-    const int reportLength = slot->reportLength;
+    reportLength = slot->reportLength;
     if (len > 0 && reportLength <= 0) {
         debugText("Device table: no report length");
         return failTransfer();
@@ -82,6 +81,15 @@ bool Hid_Thread::sendCommand(int len, bool settle)
     HidHandle *handle = openCommandInterface(curDeviceIndex);
     if (!handle || hid->sendFeatureReport(handle, reportOut.data(), reportOut.size()) < 0)
         return failTransfer();
+    return true;
+}
+
+bool Hid_Thread::sendCommand(int len, bool settle)
+{
+    QCoreApplication::processEvents();
+    int reportLength = 0;
+    if (!openAndSendBlock(len, reportLength))
+        return false;
     if (settle)
         settlePause();
     if (len <= 0) {
@@ -97,7 +105,7 @@ bool Hid_Thread::sendCommand(int len, bool settle)
         std::fill(report.begin(), report.end(), uchar(0));
         const int count = std::min(chunk, len - offset);
         std::copy_n(payload.begin() + offset, count, report.begin() + 1);
-        handle = openCommandInterface(curDeviceIndex);
+        HidHandle *handle = openCommandInterface(curDeviceIndex);
         if (!handle || hid->write(handle, report.data(), report.size()) < 0)
             return failTransfer();
         QThread::msleep(reportGapMs);
@@ -111,24 +119,14 @@ bool Hid_Thread::sendCommand(int len, bool settle)
 
 bool Hid_Thread::queryCommand(int len)
 {
-    const DeviceSlot *slot = currentSlot();
-    if (!slot || !openCommandInterface(curDeviceIndex))
-        return failTransfer();
-    const int reportLength = slot->reportLength;
-    if (len > 0 && reportLength <= 0) {
-        debugText("Device table: no report length");
-        return failTransfer();
-    }
-    if (isEncode)
-        USBDataEncryption(reportOut.data() + 1, SecrecyCode);
-
-    HidHandle *handle = openCommandInterface(curDeviceIndex);
-    if (!handle || hid->sendFeatureReport(handle, reportOut.data(), reportOut.size()) < 0)
-        return failTransfer();
+    // No GUI events are processed in a query.
+    int reportLength = 0;
+    if (!openAndSendBlock(len, reportLength))
+        return false;
     // The answer goes to a scratch copy first, so that a short or failed read
     // leaves reportIn as the command prepared it.
     std::array<uchar, 9> answer = reportIn;
-    handle = openCommandInterface(curDeviceIndex);
+    HidHandle *handle = openCommandInterface(curDeviceIndex);
     if (!handle)
         return failTransfer();
     const int got = hid->getFeatureReport(handle, answer.data(), answer.size());

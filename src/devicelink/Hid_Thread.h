@@ -95,6 +95,9 @@ private:
     // The slot at curDeviceIndex, or null when the index lies outside deviceList.
     const DeviceSlot *currentSlot() const;
     void putBlock(const CommandPacket &packet);
+    // First steps of both transfers: open the command interface and send the
+    // block (enciphered when the cipher is on). False when the transfer ended.
+    bool openAndSendBlock(int len, int &reportLength);
     // Ends a transfer that failed: closes the command interface, frees the token.
     bool failTransfer();
 
