@@ -8,6 +8,7 @@
 #include "ProfileFileDialogs.h"
 #include "SettingsFiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -19,6 +20,18 @@ bool sameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+// The settings library keeps a file's parsed content for the process and
+// trusts it while the file's size and modification time (in milliseconds)
+// are unchanged. A replacement of equal size written within the same
+// millisecond would then read as the old profile; give it a later time.
+void markAsNewer(const QString &fileName, const QDateTime &oldStamp)
+{
+    if (!oldStamp.isValid() || QFileInfo(fileName).lastModified() > oldStamp)
+        return;
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(oldStamp.addMSecs(1), QFileDevice::FileModificationTime);
 }
 }  // namespace
 
@@ -51,6 +64,7 @@ bool myQQuickView::replaceProfileFile(int profile, const QString &source)
     // Pending changes go to the old file now; otherwise the old object's
     // write-back would merge them into the replacement later.
     old->sync();
+    const QDateTime oldStamp = QFileInfo(name).lastModified();
 
     // Copy beside the target first, so that a source that cannot be read
     // leaves the profile as it was (this also makes a copy onto itself safe).
@@ -66,6 +80,8 @@ bool myQQuickView::replaceProfileFile(int profile, const QString &source)
     const bool replaced = QFile::rename(staging, name);
     if (!replaced)
         QFile::remove(staging);
+    else
+        markAsNewer(name, oldStamp);
     profileSettings.insert(profile, new QSettings(name, QSettings::IniFormat, this));
     return replaced;
 }

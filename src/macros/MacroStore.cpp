@@ -1,5 +1,6 @@
 #include "MacroStore.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSettings>
 
@@ -111,7 +112,15 @@ bool rename(const QString &oldName, const QString &newName)
 {
     if (!exists(oldName) || !isPlainName(newName))
         return false;
-    return QFile::rename(filePath(oldName), filePath(newName));
+    if (!QFile::rename(filePath(oldName), filePath(newName)))
+        return false;
+    // The settings library trusts its parsed copy of a file while size and
+    // modification time are unchanged; a moved file keeps its time, so a
+    // macro of the new name deleted earlier could otherwise be read instead.
+    QFile moved(filePath(newName));
+    if (moved.open(QIODevice::ReadWrite))
+        moved.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(1), QFileDevice::FileModificationTime);
+    return true;
 }
 
 }  // namespace macrostore

@@ -49,6 +49,7 @@ private slots:
     void copyProfile_data();
     void copyProfile();
     void copyOntoItselfKeepsProfile();
+    void quickCopiesOfEqualSize();
     void resetProfile();
     void resetWithoutFactoryFileKeepsProfile();
     void exportImportRoundTrip();
@@ -182,6 +183,26 @@ void tst_Profiles::copyProfile()
     settle();
     QCOMPARE(profileBytes(view, dest), Workspace::read(profilePath(src)));
     QVERIFY(!QFile::exists(profilePath(dest) + ".new"));
+}
+
+void tst_Profiles::quickCopiesOfEqualSize()
+{
+    // Replacement and replaced file of equal size, written within the same
+    // millisecond: the copy must still be what the profile reads.
+    Workspace ws;
+    myQQuickView view;
+    for (int i = 0; i < 300; ++i) {
+        const int digit = i % 9 + 1;
+        view.ui_02H_SetCurrentProfile(6);
+        view.setXYSensitive(0, digit);
+        view.ui_02H_SetCurrentProfile(7);
+        view.setXYSensitive(0, 10 - digit);
+        view.copyProfile(7, 6);
+        QCOMPARE(view.getXYSensitive(0).toInt(), digit);
+        view.resetProfile(8);
+        view.copyProfile(8, 7);
+        QCOMPARE(view.profileSettings[8]->value("XYSensitive/0").toInt(), digit);
+    }
 }
 
 void tst_Profiles::copyOntoItselfKeepsProfile()

@@ -3,6 +3,8 @@
 
 #include "BridgeFixture.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private slots:
     void hostileNames();
     void whereMacrosAreUsed();
     void renameMacro();
+    void renameOntoADeletedName();
     void renumberAfterDeletion();
     void sendMacroData_data();
     void sendMacroData();
@@ -189,6 +192,29 @@ void tst_MacroStore::renameMacro()
 
     QCOMPARE(view.modifyMacroName("Missing", "Other"), QVariant(false));
     QVERIFY(!QFile::exists(macroFile("Other")));
+}
+
+void tst_MacroStore::renameOntoADeletedName()
+{
+    // Two macros of equal size, last written within the same millisecond:
+    // after deleting the second and renaming the first onto its name, the
+    // first's actions load.
+    Workspace ws;
+    myQQuickView view;
+    view.createMacroIni("A", 0);
+    view.saveMacroIni("A", {"1,A"}, {}, 1);
+    view.createMacroIni("B", 0);
+    view.saveMacroIni("B", {"1,B"}, {}, 1);
+    QCOMPARE(view.loadMacroIni("B"), (QStringList{"1,B", "1"}));
+    const QDateTime written = QFileInfo(macroFile("B")).lastModified();
+    {
+        QFile a(macroFile("A"));
+        QVERIFY(a.open(QIODevice::ReadWrite));
+        QVERIFY(a.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(view.deleteMacroIni("B"), QVariant(true));
+    QCOMPARE(view.modifyMacroName("A", "B"), QVariant(true));
+    QCOMPARE(view.loadMacroIni("B"), (QStringList{"1,A", "1"}));
 }
 
 void tst_MacroStore::renumberAfterDeletion()
