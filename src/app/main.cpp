@@ -5,11 +5,16 @@
 #include "DeviceChangeMonitor.h"
 #include "HookHandlers.h"
 #include "InputHooks.h"
+#include "RemoteDeviceChangeMonitor.h"
+#include "RemoteHidBackend.h"
+#include "RemoteProtocol.h"
 #include "SingleInstance.h"
 #include "Widget.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +26,16 @@ int main(int argc, char *argv[])
     if (instance.isRunning()) {
         instance.sendMessage(QString(), 5000);
         return 1;
+    }
+
+    // QX4_VIRTUAL_MOUSE names the socket of a virtual mouse daemon (empty: its
+    // default one; a relative path counts from where the program was started):
+    // its HID bus and plug notices replace the machine's.
+    std::unique_ptr<RemoteHidBackend> virtualMouse;
+    if (qEnvironmentVariableIsSet("QX4_VIRTUAL_MOUSE")) {
+        virtualMouse = std::make_unique<RemoteHidBackend>(
+            RemoteProtocol::socketPath(qEnvironmentVariable("QX4_VIRTUAL_MOUSE")));
+        HidBackend::install(virtualMouse.get());
     }
 
     QDir::setCurrent(QCoreApplication::applicationDirPath());
@@ -37,7 +52,10 @@ int main(int argc, char *argv[])
         InputHooks::init();
         registerHookHandlers(&window);
 
-        if (DeviceChangeMonitor *monitor = DeviceChangeMonitor::createSystemMonitor(&window)) {
+        DeviceChangeMonitor *monitor = virtualMouse
+            ? new RemoteDeviceChangeMonitor(virtualMouse->socketPath(), &window)
+            : DeviceChangeMonitor::createSystemMonitor(&window);
+        if (monitor) {
             window.watchDeviceChanges(monitor);
             monitor->start();
         }
@@ -47,5 +65,6 @@ int main(int argc, char *argv[])
         result = app.exec();
         InputHooks::remove();
     }
+    HidBackend::install(nullptr);
     return result;
 }

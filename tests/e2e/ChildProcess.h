@@ -1,0 +1,19 @@
+#pragma once
+// A program the end-to-end test starts: it never outlives the test. The
+// kernel sends it SIGTERM when the test dies (even by a kill from the test
+// runner); destruction ends it politely first, then by force.
+
+#include <QProcess>
+
+class ChildProcess : public QProcess {
+public:
+    ChildProcess();
+    ~ChildProcess() override;
+
+    // SIGTERM, a short wait, then SIGKILL; returns once it has ended.
+    void stop();
+
+    // Waits until the file the program writes to contains needle; false when
+    // timeoutMs pass or the program ends first. seen: the file's content.
+    bool waitForText(const QString &file, const QByteArray &needle, int timeoutMs, QByteArray *seen = nullptr);
+};

@@ -1,0 +1,143 @@
+#include "VirtualMouseHost.h"
+
+#include "MouseStateDump.h"
+
+#include <charconv>
+#include <cstdio>
+
+using Result = VirtualMouseServer::ControlResult;
+
+namespace {
+
+Result failure(std::string text) { return {1, std::move(text)}; }
+
+const char *kindName(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::SetFeature: return "set-feature";
+    case ReportKind::GetFeature: return "get-feature";
+    case ReportKind::Output: return "output";
+    case ReportKind::Input: return "input";
+    }
+    return "?";
+}
+
+// A whole decimal number in [low, high], or -1.
+int number(const std::string &text, int low, int high)
+{
+    int value = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return -1;
+    return value;
+}
+
+}  // namespace
+
+const char VirtualMouseHost::usage[] =
+    "commands: plug | unplug | model 0|1 | dpi STAGE (0-255) | dump | log";
+
+VirtualMouseHost::VirtualMouseHost(int model, bool plugged)
+    : started(std::chrono::steady_clock::now()), current(std::make_shared<VirtualMouse>(model))
+{
+    if (plugged)
+        hidBus.plug(current);
+}
+
+std::shared_ptr<VirtualMouse> VirtualMouseHost::mouse() const
+{
+    std::lock_guard lock(mutex);
+    return current;
+}
+
+Result VirtualMouseHost::run(const std::vector<std::string> &words)
+{
+    if (words.empty())
+        return failure(usage);
+    const std::string &command = words[0];
+    const size_t arguments = words.size() - 1;
+    const bool takesArgument = command == "model" || command == "dpi";
+    if (arguments != (takesArgument ? 1u : 0u)) {
+        if (command == "plug" || command == "unplug" || command == "dump" || command == "log" || takesArgument)
+            return failure("wrong number of arguments for " + command + "\n" + usage);
+        return failure("unknown command: " + command + "\n" + usage);
+    }
+    if (command == "plug")
+        return plug();
+    if (command == "unplug")
+        return unplug();
+    if (command == "model")
+        return switchModel(words[1]);
+    if (command == "dpi")
+        return pressDpi(words[1]);
+    if (command == "dump")
+        return dump();
+    if (command == "log")
+        return log();
+    return failure("unknown command: " + command + "\n" + usage);
+}
+
+Result VirtualMouseHost::plug()
+{
+    std::lock_guard lock(mutex);
+    if (hidBus.isPlugged(current.get()))
+        return {0, "already plugged in"};
+    hidBus.plug(current);
+    return {0, "plugged in"};
+}
+
+Result VirtualMouseHost::unplug()
+{
+    std::lock_guard lock(mutex);
+    if (!hidBus.isPlugged(current.get()))
+        return {0, "already unplugged"};
+    hidBus.unplug(current);
+    return {0, "unplugged"};
+}
+
+Result VirtualMouseHost::switchModel(const std::string &argument)
+{
+    const int model = number(argument, 0, 1);
+    if (model < 0)
+        return failure("model must be 0 or 1, not " + argument);
+    std::lock_guard lock(mutex);
+    hidBus.unplug(current);
+    current = std::make_shared<VirtualMouse>(model);
+    hidBus.plug(current);
+    return {0, "model " + std::to_string(model) + " plugged in"};
+}
+
+Result VirtualMouseHost::pressDpi(const std::string &argument)
+{
+    const int stage = number(argument, 0, 255);
+    if (stage < 0)
+        return failure("the DPI stage must be a number from 0 to 255, not " + argument);
+    std::lock_guard lock(mutex);
+    if (!hidBus.isPlugged(current.get()))
+        return failure("the mouse is unplugged");
+    current->pressDpiButton(uint8_t(stage));
+    return {0, "DPI button pressed: stage " + std::to_string(stage)};
+}
+
+Result VirtualMouseHost::dump() const
+{
+    std::lock_guard lock(mutex);
+    const std::string plugged = hidBus.isPlugged(current.get()) ? "plugged in\n" : "unplugged\n";
+    return {0, plugged + current->dumpState()};
+}
+
+Result VirtualMouseHost::log() const
+{
+    std::string text;
+    for (const ReportLogEntry &e : hidBus.log()) {
+        const double seconds = std::chrono::duration<double>(e.time - started).count();
+        char head[96];
+        std::snprintf(head, sizeof head, "%10.3f %-11s %s:%s", seconds, kindName(e.kind),
+                      hexWord(e.usagePage).c_str(), hexWord(e.usage).c_str());
+        text += head;
+        if (!e.bytes.empty())
+            text += " " + hexBytes(e.bytes.data(), e.bytes.size());
+        text += e.failed ? " (failed)\n" : "\n";
+    }
+    return {0, text};
+}
