@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qttest
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev libglib2.0-dev
-  xvfb xauth dbus
+  xvfb xauth dbus gsettings-desktop-schemas
   clang libclang-rt-14-dev
 )
 missing=()

@@ -29,7 +29,7 @@ struct Workspace {
         work = root.path() + QStringLiteral("/a/b/work");
         QDir().mkpath(work);
         if (withShippedFiles)
-            copyTree(QStringLiteral(QX4_STAGE_MODULES), work + QStringLiteral("/modules"));
+            copyTree(QStringLiteral(QX4_SHIPPED_MODULES), work + QStringLiteral("/modules"));
         QDir::setCurrent(work);
     }
     ~Workspace() { QDir::setCurrent(previous); }
