@@ -37,7 +37,10 @@ public slots:
         enabled = on;
         note(on ? QStringLiteral("setEnabled true") : QStringLiteral("setEnabled false"));
     }
+    void openUpdateExe() { note(QStringLiteral("openUpdateExe")); }
     // ui_Ctl
+    void onMinimize() { note(QStringLiteral("onMinimize")); }
+    void onClose() { note(QStringLiteral("onClose")); }
     void onXChanged(int x) { note(QStringLiteral("onXChanged %1").arg(x)); }
     void onYChanged(int y) { note(QStringLiteral("onYChanged %1").arg(y)); }
 

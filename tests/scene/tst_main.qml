@@ -79,6 +79,30 @@ Item {
             compare(mouseSpy.signalArguments[0][3], 20)
         }
 
+        function test_7_windowButtonsAndHelpMenu() {
+            var menu = child("askMenu")
+            verify(!menu.visible)
+            mouseClick(child("minimizeButton"))
+            mouseClick(child("closeButton"))
+            compare(ui_View.calls, ["onMinimize", "onClose"])
+            mouseClick(child("helpButton"))
+            verify(menu.visible)
+            compare(child("askMenuRow1").children[0].text, "update")
+            compare(child("askMenuRow2").children[0].text, "verison:1.0")
+            mouseClick(child("askMenuRow1"))
+            verify(!menu.visible)
+            compare(ui_View.calls, ["onMinimize", "onClose", "openUpdateExe"])
+
+            // A press on empty space closes the menu without choosing.
+            mouseClick(child("helpButton"))
+            verify(menu.visible)
+            mouseClick(root, 400, 400)
+            verify(!menu.visible)
+            mouseClick(child("helpButton"))
+            mouseClick(child("askMenuRow2"))
+            compare(ui_View.calls.filter(function (c) { return c === "openUpdateExe" }).length, 1)
+        }
+
         function test_6_dragMovesByOffset() {
             mousePress(root, 100, 100)
             mouseMove(root, 110, 95)

@@ -29,6 +29,7 @@ Item {
     property int profileNo: 0
 
     readonly property string chineseCode: "lang_025044"
+    readonly property string makerAddress: "https://www.branvel.example/qx4"
 
     signal msg_KB(bool isDown, int usbCode)
     signal msg_MS(bool isDown, int mouseCode, int x, int y)
@@ -71,6 +72,7 @@ Item {
     // ---- helpers ----
 
     function loadChineseTexts() {
+        askMenu.rows = [makerAddress, "更新", "版本:1.0"]
         mainLang = ui_View.getGlobalStrings(0, chineseCode)
         // The "other" group only feeds the DPI-switch notification texts.
         ui_View.getGlobalStrings(6, chineseCode)
@@ -87,6 +89,24 @@ Item {
 
     // Closes what a press on empty space closes; pages add their parts here.
     function focusControl() {
+        if (askMenu.visible)
+            askMenu.visible = false
+    }
+
+    function askMenuCmd(cmd) {
+        if (cmd === 0)
+            Qt.openUrlExternally(makerAddress)
+        else if (cmd === 1)
+            ui_View.openUpdateExe()
+    }
+
+    function windowButton(btnIndex) {
+        if (btnIndex === 0)
+            ui_Ctl.onMinimize()
+        else if (btnIndex === 1)
+            ui_Ctl.onClose()
+        else if (btnIndex === 2)
+            askMenu.visible = true
     }
 
     // ---- instances, bottom to top ----
@@ -121,6 +141,25 @@ Item {
 
         Environment {
             id: envItem
+        }
+
+        Menu_Up {
+            id: upItem
+            x: 935
+            y: 5
+            onBtnClicked: function (btnIndex) { mainIten.windowButton(btnIndex) }
+        }
+
+        AskMenu {
+            id: askMenu
+            objectName: "askMenu"
+            x: 790
+            y: 24
+            rows: [mainIten.makerAddress, "update", "verison:1.0"]
+            fontFamily: mainIten.fontFamily
+            fontSize: mainIten.fontNormalSize
+            fontColor: mainIten.fontColor
+            onChosen: function (row) { mainIten.askMenuCmd(row) }
         }
     }
 

@@ -1,0 +1,50 @@
+// The help menu: three rows, the one under the pointer highlighted; choosing a
+// row reports it and closes the menu.
+import QtQuick
+
+Rectangle {
+    id: menu
+    property var rows: []
+    property string fontFamily
+    property int fontSize: 12
+    property color fontColor: "#ffffff"
+    signal chosen(int row)
+
+    width: 159
+    height: 64
+    color: "#7d7d7d"
+    border.color: "#7d7d7d"
+    border.width: 1
+    visible: false
+
+    Column {
+        x: 1
+        y: 1
+        Repeater {
+            model: menu.rows
+            Rectangle {
+                objectName: "askMenuRow" + index
+                width: menu.width - 2
+                height: 21
+                color: rowArea.containsMouse ? "#fd4f00" : "transparent"
+                Text {
+                    x: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData
+                    font.family: menu.fontFamily
+                    font.pixelSize: menu.fontSize
+                    color: menu.fontColor
+                }
+                MouseArea {
+                    id: rowArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: {
+                        menu.visible = false
+                        menu.chosen(index)
+                    }
+                }
+            }
+        }
+    }
+}
