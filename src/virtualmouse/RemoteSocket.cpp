@@ -89,7 +89,9 @@ RemoteSocket RemoteSocket::connectTo(const QString &path, std::string *error)
         return RemoteSocket();
     }
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking from the start: a daemon too stuck to take connections
+    // makes the connect fail (EAGAIN) instead of waiting.
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (s < 0) {
         if (error)
             *error = std::string("socket: ") + std::strerror(errno);
