@@ -11,10 +11,21 @@ class FakeView : public QObject {
     Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
     Q_PROPERTY(QString lang MEMBER lang)
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY callsChanged)
+    // What the settings reads of the right-column panels return.
+    Q_PROPERTY(QVariantList dpiSet MEMBER dpiSet)
+    Q_PROPERTY(QVariantList dpiSelect MEMBER dpiSelect)
+    Q_PROPERTY(QVariantList stageColours MEMBER stageColours)
+    Q_PROPERTY(int reportRate MEMBER reportRate)
+    Q_PROPERTY(uint cursorSpeed MEMBER cursorSpeed)
+    Q_PROPERTY(uint doubleClickSpeed MEMBER doubleClickSpeed)
+    Q_PROPERTY(uint scrollLines MEMBER scrollLines)
 public:
     QStringList calls() const { return log; }
     bool isEnabled() const { return enabled; }
     QString lang = QStringLiteral("English");
+    QVariantList dpiSet, dpiSelect, stageColours;
+    int reportRate = 1;
+    uint cursorSpeed = 5, doubleClickSpeed = 5, scrollLines = 3;
 
 public slots:
     void clear()
@@ -38,6 +49,32 @@ public slots:
         note(on ? QStringLiteral("setEnabled true") : QStringLiteral("setEnabled false"));
     }
     void openUpdateExe() { note(QStringLiteral("openUpdateExe")); }
+    // The right-column panels; the same parameter types as the bridge.
+    QVariantList ui_91H_GetDPISet() { return note(QStringLiteral("ui_91H_GetDPISet"), dpiSet).toList(); }
+    QVariantList ui_91H_GetDPISelect() { return note(QStringLiteral("ui_91H_GetDPISelect"), dpiSelect).toList(); }
+    QVariantList ui_90H_GetLED8StageColor(uchar type)
+    {
+        return note(QStringLiteral("ui_90H_GetLED8StageColor %1").arg(type), stageColours).toList();
+    }
+    void ui_11H_SetDPISet(uchar dpiStage, QVariantList src8, QVariantList valueForIndex, QVariantList valueForIndex1)
+    {
+        note(QStringLiteral("ui_11H_SetDPISet %1 %2 %3 %4")
+                 .arg(dpiStage)
+                 .arg(src8.size())
+                 .arg(joined(valueForIndex), joined(valueForIndex1)));
+    }
+    void mouseSetColor(uchar type, QVariantList src24)
+    {
+        note(QStringLiteral("mouseSetColor %1 %2").arg(type).arg(joined(src24)));
+    }
+    QVariant ui_81H_GetReportRate() { return note(QStringLiteral("ui_81H_GetReportRate"), reportRate); }
+    void ui_01H_SetReportRate(uchar rate) { note(QStringLiteral("ui_01H_SetReportRate %1").arg(rate)); }
+    uint getCursorSpeed() { return note(QStringLiteral("getCursorSpeed"), cursorSpeed).toUInt(); }
+    void setCursorSpeed(uint speed) { note(QStringLiteral("setCursorSpeed %1").arg(speed)); }
+    uint getDoubleClickSpeed() { return note(QStringLiteral("getDoubleClickSpeed"), doubleClickSpeed).toUInt(); }
+    void setDoubleClickSpeed(uint speed) { note(QStringLiteral("setDoubleClickSpeed %1").arg(speed)); }
+    uint getVerticalScrollLines() { return note(QStringLiteral("getVerticalScrollLines"), scrollLines).toUInt(); }
+    void setVerticalScrollLines(uint lines) { note(QStringLiteral("setVerticalScrollLines %1").arg(lines)); }
     // ui_Ctl
     void onMinimize() { note(QStringLiteral("onMinimize")); }
     void onClose() { note(QStringLiteral("onClose")); }
@@ -48,6 +85,13 @@ signals:
     void callsChanged();
 
 private:
+    static QString joined(const QVariantList &list)
+    {
+        QStringList texts;
+        for (const QVariant &element : list)
+            texts << element.toString();
+        return texts.join(QLatin1Char(','));
+    }
     QVariant note(const QString &call, const QVariant &result = {})
     {
         log << call;

@@ -1,0 +1,138 @@
+// One vertical resolution slider: 7 x 170 track, gradient fill, knob and the
+// value label under the track. A click on the track or the release of the knob
+// emits the chosen value; dragging only moves the fill and the label.
+import QtQuick
+
+Item {
+    id: slider
+
+    property string dpiValue: "4000"
+    property real fillHeight: heightForValue(4000)
+    property string fontFamily
+    readonly property int trackBottom: 162
+    readonly property int fillMax: 154
+
+    signal valueChosen(string value)
+    signal pressStarted()
+    signal pressEnded()
+
+    width: 7
+    height: 185
+
+    function heightForValue(v) {
+        return (v - 200) * fillMax / 15800
+    }
+
+    function valueForHeight(h) {
+        return 50 * Math.floor((15800 * h / fillMax + 200) / 50)
+    }
+
+    // A stored value: shown as it is, the fill placed proportionally.
+    function setValue(v) {
+        dpiValue = String(v)
+        fillHeight = heightForValue(Number(v))
+    }
+
+    function setHeight(h) {
+        fillHeight = h
+        dpiValue = String(valueForHeight(h))
+    }
+
+    function heightAtTrackY(y) {
+        if (y < 8)
+            return fillMax
+        if (y > trackBottom)
+            return 0
+        return fillMax - (y - 8)
+    }
+
+    function heightAtKnobTop(top) {
+        if (top < trackBottom - fillMax - 6)
+            return fillMax
+        if (top > trackBottom - 6)
+            return 0
+        return trackBottom - 6 - top
+    }
+
+    Rectangle {
+        id: track
+        width: 7
+        height: 170
+        radius: 3
+        color: "#0d0d0d"
+        border.color: "#3a3a3a"
+
+        Rectangle {
+            objectName: "fill"
+            width: 7
+            height: slider.fillHeight
+            y: slider.trackBottom - height
+            radius: 3
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "#f88600" }
+                GradientStop { position: 1.0; color: "#fe0000" }
+            }
+        }
+
+        MouseArea {
+            objectName: "trackArea"
+            anchors.fill: parent
+            onPressed: slider.pressStarted()
+            onReleased: slider.pressEnded()
+            onCanceled: slider.pressEnded()
+            onClicked: function (mouse) {
+                slider.setHeight(slider.heightAtTrackY(mouse.y))
+                slider.valueChosen(slider.dpiValue)
+            }
+        }
+    }
+
+    Rectangle {
+        id: knob
+        objectName: "knob"
+        x: -2
+        y: slider.trackBottom - slider.fillHeight - 6
+        width: 12
+        height: 12
+        radius: 6
+        color: knobArea.pressed ? "#fd4f00" : "#e0e0e0"
+        border.color: "#fd4f00"
+
+        MouseArea {
+            id: knobArea
+            anchors.fill: parent
+            property real pressY: 0
+            onPressed: function (mouse) {
+                pressY = mouse.y
+                slider.pressStarted()
+            }
+            onPositionChanged: function (mouse) {
+                slider.setHeight(slider.heightAtKnobTop(knob.y + mouse.y - pressY))
+            }
+            onReleased: {
+                slider.pressEnded()
+                slider.valueChosen(slider.dpiValue)
+            }
+            onCanceled: slider.pressEnded()
+        }
+    }
+
+    Rectangle {
+        x: (7 - width) / 2
+        y: 175
+        width: 24
+        height: 10
+        radius: 2
+        color: "#000000"
+        border.color: "#535353"
+
+        Text {
+            objectName: "valueLabel"
+            anchors.centerIn: parent
+            text: slider.dpiValue
+            font.family: slider.fontFamily
+            font.pixelSize: 8
+            color: "#ffffff"
+        }
+    }
+}
