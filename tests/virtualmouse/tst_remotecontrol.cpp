@@ -133,7 +133,8 @@ private slots:
         QCOMPARE(a.exit, 0);
         QVERIFY(a.out.startsWith("plugged in\nmodel 0, vid 1209 pid 0001, cipher off"));
         QVERIFY(a.out.contains("\nreport rate: 03\n"));
-        QCOMPARE(a.out, "plugged in\n" + QString::fromStdString(rig.host.mouse()->dumpState()));
+        QVERIFY(a.out.startsWith("plugged in\n" + QString::fromStdString(rig.host.mouse()->dumpState())
+                                 + "firmware: 23 bytes, sha256 "));
 
         QCOMPARE(rig.ctl({"unplug"}).exit, 0);
         QVERIFY(rig.ctl({"dump"}).out.startsWith("unplugged\nmodel 0"));

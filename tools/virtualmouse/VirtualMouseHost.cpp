@@ -1,5 +1,7 @@
 #include "VirtualMouseHost.h"
 
+#include "BootloaderHandOver.h"
+#include "FirmwareSummary.h"
 #include "MouseStateDump.h"
 
 #include <charconv>
@@ -37,17 +39,30 @@ int number(const std::string &text, int low, int high)
 const char VirtualMouseHost::usage[] =
     "commands: plug | unplug | model 0|1 | dpi STAGE (0-255) | dump | log";
 
-VirtualMouseHost::VirtualMouseHost(int model, bool plugged)
-    : started(std::chrono::steady_clock::now()), current(std::make_shared<VirtualMouse>(model))
+VirtualMouseHost::VirtualMouseHost(int model, bool plugged) : started(std::chrono::steady_clock::now())
 {
+    replaceMouse(model);
     if (plugged)
         hidBus.plug(current);
+}
+
+void VirtualMouseHost::replaceMouse(int model)
+{
+    current = std::make_shared<VirtualMouse>(model);
+    loader = std::make_shared<VirtualBootloader>();
+    joinMouseAndBootloader(hidBus, current, loader, &swaps, reenumerationMs);
 }
 
 std::shared_ptr<VirtualMouse> VirtualMouseHost::mouse() const
 {
     std::lock_guard lock(mutex);
     return current;
+}
+
+std::shared_ptr<VirtualBootloader> VirtualMouseHost::bootloader() const
+{
+    std::lock_guard lock(mutex);
+    return loader;
 }
 
 Result VirtualMouseHost::run(const std::vector<std::string> &words)
@@ -80,16 +95,23 @@ Result VirtualMouseHost::run(const std::vector<std::string> &words)
 Result VirtualMouseHost::plug()
 {
     std::lock_guard lock(mutex);
-    if (hidBus.isPlugged(current.get()))
+    if (mousePlugged() || bootloaderPlugged())
         return {0, "already plugged in"};
     hidBus.plug(current);
     return {0, "plugged in"};
 }
 
+// Power is gone: a bootloader starts afresh next time, and the mouse comes
+// back in its normal program.
 Result VirtualMouseHost::unplug()
 {
     std::lock_guard lock(mutex);
-    if (!hidBus.isPlugged(current.get()))
+    if (bootloaderPlugged()) {
+        hidBus.unplug(loader);
+        loader->restart();
+        return {0, "unplugged"};
+    }
+    if (!mousePlugged())
         return {0, "already unplugged"};
     hidBus.unplug(current);
     return {0, "unplugged"};
@@ -102,7 +124,8 @@ Result VirtualMouseHost::switchModel(const std::string &argument)
         return failure("model must be 0 or 1, not " + argument);
     std::lock_guard lock(mutex);
     hidBus.unplug(current);
-    current = std::make_shared<VirtualMouse>(model);
+    hidBus.unplug(loader);
+    replaceMouse(model);
     hidBus.plug(current);
     return {0, "model " + std::to_string(model) + " plugged in"};
 }
@@ -113,7 +136,9 @@ Result VirtualMouseHost::pressDpi(const std::string &argument)
     if (stage < 0)
         return failure("the DPI stage must be a number from 0 to 255, not " + argument);
     std::lock_guard lock(mutex);
-    if (!hidBus.isPlugged(current.get()))
+    if (bootloaderPlugged())
+        return failure("the mouse is in its bootloader");
+    if (!mousePlugged())
         return failure("the mouse is unplugged");
     current->pressDpiButton(uint8_t(stage));
     return {0, "DPI button pressed: stage " + std::to_string(stage)};
@@ -122,8 +147,15 @@ Result VirtualMouseHost::pressDpi(const std::string &argument)
 Result VirtualMouseHost::dump() const
 {
     std::lock_guard lock(mutex);
-    const std::string plugged = hidBus.isPlugged(current.get()) ? "plugged in\n" : "unplugged\n";
-    return {0, plugged + current->dumpState()};
+    const bool inBootloader = bootloaderPlugged();
+    const char *where = mousePlugged() ? "plugged in\n" : inBootloader ? "in its bootloader\n" : "unplugged\n";
+    std::string text = where + current->dumpState() + describeFirmware(current->firmware());
+    if (!inBootloader)
+        return {0, text + "bootloader: absent\n"};
+    text += "bootloader: vid " + hexWord(loader->vendorId()) + " pid " + hexWord(loader->productId()) + ", "
+        + (loader->connected() ? "connected" : "idle") + ", " + (loader->locked() ? "locked" : "unlocked")
+        + ", program " + std::to_string(loader->userProgram().size()) + " bytes\n";
+    return {0, text};
 }
 
 Result VirtualMouseHost::log() const

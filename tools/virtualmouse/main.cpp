@@ -1,6 +1,6 @@
 // qx4-virtualmouse: the virtual mouse as a program of its own, so that the
-// configurator can be tried without the mouse (QX4_VIRTUAL_MOUSE), and its
-// control command:
+// configurator and the updater can be tried without the mouse
+// (QX4_VIRTUAL_MOUSE), and its control command:
 //
 //   qx4-virtualmouse [--socket NAME] [--model 0|1] [--unplugged]
 //   qx4-virtualmouse ctl [--socket NAME] COMMAND [ARGUMENT]
