@@ -4,7 +4,7 @@ import "qrc:/modules/qml/Kz3"
 
 // The DPI panel, wired to the bridge as the root wires it.
 Item {
-    id: top
+    id: testRoot
     width: 400
     height: 400
 
@@ -41,7 +41,7 @@ Item {
             ui_View.dpiSet = stored
             ui_View.dpiSelect = storedFlags
             ui_View.stageColours = colours
-            panel = createTemporaryObject(panelComponent, top)
+            panel = createTemporaryObject(panelComponent, testRoot)
             panel.init(false)
             ui_View.clear()
         }

@@ -4,7 +4,7 @@ import "qrc:/modules/qml/Kz3"
 
 // The panel frame: title bar signals and the collapse/expand behaviour.
 Item {
-    id: top
+    id: testRoot
     width: 400
     height: 400
 
@@ -33,7 +33,7 @@ Item {
         property var frame
 
         function init() {
-            frame = createTemporaryObject(panelComponent, top)
+            frame = createTemporaryObject(panelComponent, testRoot)
         }
 
         function clickTitle() {

@@ -1,0 +1,275 @@
+import QtQuick
+import QtTest
+import "qrc:/modules/qml/Kz3"
+
+// The four rate panels, wired to the bridge as the root wires them.
+Item {
+    id: testRoot
+    width: 400
+    height: 400
+
+    property bool isScrollRateFocus: false
+    readonly property var mainLang: ["Axis Sensitivity", "x-Axis", "y-Axis", "DPI Setting", "Lighting", "Static",
+        "Breath", "Neon", "Finger \nTapping", "Report rate", "Mouse Speed", "Double-Click Speed", "Scroll Speed",
+        "Slow", "Fast", "Number of Rows", "Scroll one Screen"]
+
+    Flickable {
+        id: list
+        width: 300
+        height: 300
+        contentHeight: 600
+    }
+
+    Component {
+        id: reportComponent
+        ReportRate {
+            id: panel
+            mainLang: testRoot.mainLang
+            flickArea: list
+            property int clicks: 0
+            onClickReportRate: clicks++
+            onReportValueChanged: panel.writeReportRate()
+        }
+    }
+    Component {
+        id: mouseComponent
+        MouseRate {
+            id: panel
+            mainLang: testRoot.mainLang
+            flickArea: list
+            property int clicks: 0
+            onClickMouseRate: clicks++
+            onMouseRateChange: function (v) { panel.writeMouseRate(v) }
+        }
+    }
+    Component {
+        id: doubleComponent
+        DoubleRate {
+            id: panel
+            mainLang: testRoot.mainLang
+            onDoubleRateChange: function (v) { panel.writeDoubleRate(v) }
+        }
+    }
+    Component {
+        id: scrollComponent
+        ScrollRate {
+            id: panel
+            mainLang: testRoot.mainLang
+            property var order: []
+            onClickScrollRate: order.push("click")
+            onLinesChange: function (v) {
+                order.push("lines " + v)
+                panel.writeLines(v)
+            }
+            onInputFocusChange: function (hasFocus) { testRoot.isScrollRateFocus = hasFocus }
+        }
+    }
+
+    TestCase {
+        name: "ReportRate"
+        when: windowShown
+
+        property var panel
+
+        function init() {
+            ui_View.reportRate = 1
+            panel = createTemporaryObject(reportComponent, testRoot)
+            ui_View.clear()
+        }
+
+        function test_initFalseWritesOnlyAChangedRate() {
+            panel.init(false)
+            compare(ui_View.calls, ["ui_81H_GetReportRate"])
+            ui_View.reportRate = 4
+            ui_View.clear()
+            panel.init(false)
+            compare(panel.reportValue, 4)
+            compare(findChild(panel, "rateText").text, "250 Hz")
+            compare(ui_View.calls, ["ui_81H_GetReportRate", "ui_01H_SetReportRate 4"])
+        }
+
+        function test_initTrueWritesTheRate() {
+            panel.init(true)
+            compare(ui_View.calls, ["ui_81H_GetReportRate", "ui_01H_SetReportRate 1"])
+        }
+
+        function test_storedRatesOutOfRange() {
+            ui_View.reportRate = 16
+            panel.init(false)
+            compare(panel.reportValue, 8)
+            compare(ui_View.calls, ["ui_81H_GetReportRate", "ui_01H_SetReportRate 8"])
+            ui_View.reportRate = 0
+            panel.init(false)
+            compare(panel.reportValue, 0)
+            compare(findChild(panel, "rateText").text, "125 Hz")
+        }
+
+        function test_dragWritesOncePerQuadrant() {
+            var dial = findChild(panel, "reportDial")
+            mousePress(dial, 20, 20)
+            verify(!list.interactive)
+            mouseMove(dial, 40, 30)
+            mouseMove(dial, 100, 30)
+            mouseMove(dial, 110, 40)
+            mouseMove(dial, 100, 100)
+            mouseMove(dial, 20, 100)
+            compare(panel.clicks, 0)
+            mouseRelease(dial, 20, 100)
+            compare(ui_View.calls, ["ui_01H_SetReportRate 8", "ui_01H_SetReportRate 1", "ui_01H_SetReportRate 2",
+                                    "ui_01H_SetReportRate 4"])
+            compare(panel.clicks, 1)
+            verify(list.interactive)
+        }
+    }
+
+    TestCase {
+        name: "MouseRate"
+        when: windowShown
+
+        property var panel
+
+        function init() {
+            ui_View.cursorSpeed = 3
+            panel = createTemporaryObject(mouseComponent, testRoot)
+            ui_View.clear()
+        }
+
+        function test_initFalseReadsOnly() {
+            panel.init(false)
+            compare(panel.mouseRateValue, 3)
+            compare(ui_View.calls, ["getCursorSpeed"])
+        }
+
+        function test_initTrueWrites() {
+            panel.init(true)
+            compare(ui_View.calls, ["getCursorSpeed", "setCursorSpeed 3"])
+        }
+
+        function test_dialFollowsPointerAndWritesOnRelease() {
+            var dial = findChild(panel, "speedDial")
+            mousePress(dial, 10, 80)
+            compare(panel.mouseRateValue, 0)
+            compare(panel.clicks, 1)
+            verify(!list.interactive)
+            mouseMove(dial, 130, 80)
+            compare(panel.mouseRateValue, 10)
+            // Just right of straight above the pivot: 90 degrees.
+            mouseMove(dial, dial.width / 2 + 0.5, 10)
+            compare(panel.mouseRateValue, 6)
+            // Left, 45 degrees up: floor(45 / 18) + 1.
+            mouseMove(dial, dial.width / 2 - 30, 40)
+            compare(panel.mouseRateValue, 3)
+            compare(ui_View.calls, [])
+            mouseRelease(dial, dial.width / 2 - 30, 40)
+            compare(ui_View.calls, ["setCursorSpeed 3"])
+            verify(list.interactive)
+        }
+    }
+
+    TestCase {
+        name: "DoubleRate"
+        when: windowShown
+
+        function test_readsAndWritesDoubleClickSpeed() {
+            ui_View.doubleClickSpeed = 7
+            var panel = createTemporaryObject(doubleComponent, testRoot)
+            ui_View.clear()
+            panel.init(true)
+            compare(panel.doubleRateValue, 7)
+            compare(ui_View.calls, ["getDoubleClickSpeed", "setDoubleClickSpeed 7"])
+            ui_View.clear()
+            mouseClick(findChild(panel, "speedDial"), 130, 80)
+            compare(ui_View.calls, ["setDoubleClickSpeed 10"])
+        }
+    }
+
+    TestCase {
+        name: "ScrollRate"
+        when: windowShown
+
+        property var panel
+        property var input
+
+        function init() {
+            ui_View.scrollLines = 3
+            panel = createTemporaryObject(scrollComponent, testRoot)
+            input = findChild(panel, "linesInput")
+            panel.init(false)
+            ui_View.clear()
+            panel.order = []
+        }
+
+        function test_initFalseShowsLinesWithoutWriting() {
+            compare(input.text, "3")
+            verify(findChild(panel, "rowsRadio").checked)
+            ui_View.scrollLines = 1000
+            panel.init(false)
+            verify(findChild(panel, "screenRadio").checked)
+            verify(!findChild(panel, "rowsRadio").checked)
+            compare(ui_View.calls, ["getVerticalScrollLines"])
+        }
+
+        function test_initTrueWritesLines() {
+            panel.init(true)
+            compare(ui_View.calls, ["getVerticalScrollLines", "setVerticalScrollLines 3"])
+        }
+
+        function test_radios() {
+            mouseClick(findChild(panel, "screenRadio"), 50, 6)
+            compare(panel.order, ["click", "lines 1000"])
+            compare(ui_View.calls, ["setVerticalScrollLines 1000"])
+            compare(panel.lines, 1000)
+            ui_View.clear()
+            panel.order = []
+            // The click reaches the radio through its text as well.
+            mouseClick(findChild(panel, "rowsRadio"), 40, 6)
+            compare(panel.order, ["lines 3", "click"])
+            compare(ui_View.calls, ["setVerticalScrollLines 3"])
+        }
+
+        function test_focusLossWritesCorrectedNumber() {
+            input.forceActiveFocus()
+            verify(testRoot.isScrollRateFocus)
+            input.text = ""
+            // What a click elsewhere does through the root.
+            panel.textInputFocus = false
+            compare(input.text, "1")
+            compare(ui_View.calls, ["setVerticalScrollLines 1"])
+            verify(!testRoot.isScrollRateFocus)
+        }
+
+        function test_enterWritesAndKeepsOneScreenRadio() {
+            mouseClick(findChild(panel, "screenRadio"), 50, 6)
+            ui_View.clear()
+            mouseClick(input, 10, 7)
+            verify(input.activeFocus)
+            verify(testRoot.isScrollRateFocus)
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_4)
+            keyClick(Qt.Key_2)
+            keyClick(Qt.Key_Return)
+            verify(!input.activeFocus)
+            verify(!testRoot.isScrollRateFocus)
+            compare(ui_View.calls, ["setVerticalScrollLines 42"])
+            verify(findChild(panel, "screenRadio").checked)
+        }
+
+        function test_arrowsStayInRangeAndWriteNothing() {
+            input.text = "100"
+            mouseClick(findChild(panel, "upArrow"))
+            compare(input.text, "100")
+            mouseClick(findChild(panel, "downArrow"))
+            compare(input.text, "99")
+            input.text = "1"
+            mouseClick(findChild(panel, "downArrow"))
+            compare(input.text, "1")
+            mouseClick(findChild(panel, "upArrow"))
+            compare(input.text, "2")
+            input.text = "0"
+            mouseClick(findChild(panel, "upArrow"))
+            compare(input.text, "1")
+            compare(ui_View.calls, [])
+        }
+    }
+}
