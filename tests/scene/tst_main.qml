@@ -35,8 +35,12 @@ Item {
             verify(root.visible)
             verify(root.isPowerOn)
             compare(root.language, 0)
+            // The panels only read the stored settings at power-on, in their order.
             compare(ui_View.calls, ["setEnabled false", "getLang", "getProfile", "ui_02H_SetCurrentProfile 3",
-                                    "mouseReadProfile 0", "mouseReadProfile 1"])
+                                    "mouseReadProfile 0", "mouseReadProfile 1",
+                                    "ui_91H_GetDPISet", "ui_91H_GetDPISelect", "ui_90H_GetLED8StageColor 1",
+                                    "ui_81H_GetReportRate", "getCursorSpeed", "getDoubleClickSpeed",
+                                    "getVerticalScrollLines"])
             verify(child("protectUIItem").visible)
             verify(child("powerOnLogo").visible)
             verify(!child("mainScreen").visible)
@@ -101,6 +105,28 @@ Item {
             mouseClick(child("helpButton"))
             mouseClick(child("askMenuRow2"))
             compare(ui_View.calls.filter(function (c) { return c === "openUpdateExe" }).length, 1)
+        }
+
+        function test_8_rightColumnScrolls() {
+            var list = child("panelRight")
+            var bar = child("flickableBar")
+            compare(list.height, Math.min(list.contentHeight, 563))
+            verify(list.contentHeight > 563)  // five open panels do not fit
+            compare(bar.y, 0)
+            verify(bar.height < 563)
+            bar.dragBy(100)
+            compare(list.contentY, 100)
+            verify(bar.y > 0)
+            bar.dragBy(-500)
+            compare(list.contentY, 0)
+            bar.dragBy(100000)
+            bar.dragBy(10)  // past the end only upward moves count
+            var end = list.contentY
+            bar.dragBy(10)
+            compare(list.contentY, end)
+            bar.dragBy(-10)
+            compare(list.contentY, end - 10)
+            list.contentY = 0
         }
 
         function test_6_dragMovesByOffset() {

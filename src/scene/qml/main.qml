@@ -3,6 +3,7 @@
 // hang below `mainScreen`.
 import QtQuick
 import "basic"
+import "Kz3"
 
 Item {
     id: mainIten
@@ -49,6 +50,7 @@ Item {
         ui_View.mouseReadProfile(1)
         if (language === 1)
             loadChineseTexts()
+        initPanels(false)
     }
 
     function run() {
@@ -87,8 +89,22 @@ Item {
         }
     }
 
+    // The settings panels in their fixed order; init(true) also writes every
+    // setting to the mouse and the desktop.
+    function initPanels(isWrite) {
+        dpiSettingMain.init(isWrite)
+        reprotRateMain.init(isWrite)
+        mouseRateMain.init(isWrite)
+        doubleRateMain.init(isWrite)
+        scrollRateMain.init(isWrite)
+    }
+
     // Closes what a press on empty space closes; pages add their parts here.
     function focusControl() {
+        if (isScrollRateFocus) {
+            scrollRateMain.textInputFocus = false
+            isScrollRateFocus = false
+        }
         if (askMenu.visible)
             askMenu.visible = false
     }
@@ -141,6 +157,97 @@ Item {
 
         Environment {
             id: envItem
+        }
+
+        Flickable {
+            id: panelRight
+            objectName: "panelRight"
+            x: 734
+            y: 32
+            width: 242
+            height: Math.min(contentHeight, 563)
+            contentWidth: 242
+            contentHeight: panelColumn.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            MouseArea {
+                width: panelRight.contentWidth
+                height: Math.max(panelRight.contentHeight, panelRight.height)
+                onPressed: mainIten.focusControl()
+            }
+
+            Column {
+                id: panelColumn
+                spacing: 5
+
+                DpiSetting {
+                    id: dpiSettingMain
+                    objectName: "dpiSettingMain"
+                    mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                    fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                    fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed; flickArea: panelRight
+                    onClickFrame: mainIten.focusControl()
+                    onDpiValueChange: dpiSettingMain.writeDpiSet()
+                    onDpiSelectChange: dpiSettingMain.writeDpiSet()
+                    onClickDpiSetting: mainIten.focusControl()
+                }
+                ReportRate {
+                    id: reprotRateMain
+                    objectName: "reprotRateMain"
+                    mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                    fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                    fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed; flickArea: panelRight
+                    onClickFrame: mainIten.focusControl()
+                    onReportValueChanged: reprotRateMain.writeReportRate()
+                    onClickReportRate: mainIten.focusControl()
+                }
+                MouseRate {
+                    id: mouseRateMain
+                    objectName: "mouseRateMain"
+                    mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                    fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                    fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed; flickArea: panelRight
+                    onClickFrame: mainIten.focusControl()
+                    onMouseRateChange: function (v) { mouseRateMain.writeMouseRate(v) }
+                    onClickMouseRate: mainIten.focusControl()
+                }
+                DoubleRate {
+                    id: doubleRateMain
+                    objectName: "doubleRateMain"
+                    mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                    fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                    fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed; flickArea: panelRight
+                    onClickFrame: mainIten.focusControl()
+                    onDoubleRateChange: function (v) { doubleRateMain.writeDoubleRate(v) }
+                    onClickDoubleRate: mainIten.focusControl()
+                }
+                ScrollRate {
+                    id: scrollRateMain
+                    objectName: "scrollRateMain"
+                    mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                    fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                    fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed; flickArea: panelRight
+                    onClickFrame: mainIten.focusControl()
+                    onLinesChange: function (v) { scrollRateMain.writeLines(v) }
+                    onClickScrollRate: mainIten.focusControl()
+                    onInputFocusChange: function (f) { mainIten.isScrollRateFocus = f }
+                }
+            }
+        }
+
+        // The scroll track beside the right column; the bar moves inside it.
+        Item {
+            x: 1000 - 9 - 8
+            y: 32
+            width: 8
+            height: 563
+
+            PanelScrollBar {
+                id: flickableBar
+                objectName: "flickableBar"
+                flickable: panelRight
+            }
         }
 
         Menu_Up {
