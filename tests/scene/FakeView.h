@@ -19,6 +19,9 @@ class FakeView : public QObject {
     Q_PROPERTY(uint cursorSpeed MEMBER cursorSpeed)
     Q_PROPERTY(uint doubleClickSpeed MEMBER doubleClickSpeed)
     Q_PROPERTY(uint scrollLines MEMBER scrollLines)
+    // The stored lighting record and the two stored X/Y steps.
+    Q_PROPERTY(QVariantList ledEffect MEMBER ledEffect)
+    Q_PROPERTY(QVariantList xySensitive MEMBER xySensitive)
 public:
     QStringList calls() const { return log; }
     bool isEnabled() const { return enabled; }
@@ -26,6 +29,7 @@ public:
     QVariantList dpiSet, dpiSelect, stageColours;
     int reportRate = 1;
     uint cursorSpeed = 5, doubleClickSpeed = 5, scrollLines = 3;
+    QVariantList ledEffect, xySensitive;
 
 public slots:
     void clear()
@@ -75,6 +79,26 @@ public slots:
     void setDoubleClickSpeed(uint speed) { note(QStringLiteral("setDoubleClickSpeed %1").arg(speed)); }
     uint getVerticalScrollLines() { return note(QStringLiteral("getVerticalScrollLines"), scrollLines).toUInt(); }
     void setVerticalScrollLines(uint lines) { note(QStringLiteral("setVerticalScrollLines %1").arg(lines)); }
+    QVariantList ui_8DH_GetRGBLedEffect() { return note(QStringLiteral("ui_8DH_GetRGBLedEffect"), ledEffect).toList(); }
+    void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, QVariantList configs)
+    {
+        note(QStringLiteral("ui_0DH_SetRGBLedEffect %1 %2 %3 %4").arg(effect).arg(option1).arg(option2).arg(joined(configs)));
+    }
+    // The X/Y panel; an index without a stored step reads as the default 4.
+    QVariant getXYSensitive(QVariant index)
+    {
+        const int i = index.toInt();
+        return note(QStringLiteral("getXYSensitive %1").arg(i), i < xySensitive.size() ? xySensitive.at(i) : QVariant(4));
+    }
+    void setXYSensitive(QVariant index, QVariant xyData)
+    {
+        note(QStringLiteral("setXYSensitive %1 %2").arg(index.toString(), xyData.toString()));
+    }
+    void mouseSetXYSensitive(QVariant par0, QVariant par1)
+    {
+        note(QStringLiteral("mouseSetXYSensitive %1 %2").arg(par0.toString(), par1.toString()));
+    }
+    void resetProfile(int profile) { note(QStringLiteral("resetProfile %1").arg(profile)); }
     // ui_Ctl
     void onMinimize() { note(QStringLiteral("onMinimize")); }
     void onClose() { note(QStringLiteral("onClose")); }
