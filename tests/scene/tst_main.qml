@@ -38,8 +38,9 @@ Item {
             // The panels only read the stored settings at power-on, in their order.
             compare(ui_View.calls, ["setEnabled false", "getLang", "getProfile", "ui_02H_SetCurrentProfile 3",
                                     "mouseReadProfile 0", "mouseReadProfile 1",
+                                    "getXYSensitive 0", "getXYSensitive 1",
                                     "ui_91H_GetDPISet", "ui_91H_GetDPISelect", "ui_90H_GetLED8StageColor 1",
-                                    "ui_81H_GetReportRate", "getCursorSpeed", "getDoubleClickSpeed",
+                                    "ui_8DH_GetRGBLedEffect", "ui_81H_GetReportRate", "getCursorSpeed", "getDoubleClickSpeed",
                                     "getVerticalScrollLines"])
             verify(child("protectUIItem").visible)
             verify(child("powerOnLogo").visible)
@@ -127,6 +128,29 @@ Item {
             bar.dragBy(-10)
             compare(list.contentY, end - 10)
             list.contentY = 0
+        }
+
+        function test_9_factoryResetFromTheRoot() {
+            var box = child("factorysure")
+            var mask = child("mainMask")
+            mouseClick(child("downItem"))
+            verify(box.visible)
+            verify(mask.visible)
+            ui_View.clear()
+            box.confirmed()
+            // Locked first, then the current profile (3) is reset, then every
+            // panel writes its settings.
+            compare(ui_View.calls[0], "setEnabled false")
+            compare(ui_View.calls[1], "resetProfile 3")
+            var order = ["mouseSetXYSensitive", "ui_11H_SetDPISet", "ui_0DH_SetRGBLedEffect",
+                         "ui_01H_SetReportRate", "setCursorSpeed", "setDoubleClickSpeed", "setVerticalScrollLines"]
+            var last = 1
+            for (var i = 0; i < order.length; ++i) {
+                var at = ui_View.calls.findIndex(function (c) { return c.indexOf(order[i]) === 0 })
+                verify(at > last, order[i] + " written after the one before it")
+                last = at
+            }
+            tryCompare(ui_View, "enabled", true, 3000)
         }
 
         function test_6_dragMovesByOffset() {

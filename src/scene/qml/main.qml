@@ -92,7 +92,9 @@ Item {
     // The settings panels in their fixed order; init(true) also writes every
     // setting to the mouse and the desktop.
     function initPanels(isWrite) {
+        xySettingMain.init(isWrite)
         dpiSettingMain.init(isWrite)
+        lightControlMain.init(isWrite)
         reprotRateMain.init(isWrite)
         mouseRateMain.init(isWrite)
         doubleRateMain.init(isWrite)
@@ -116,6 +118,14 @@ Item {
             ui_View.openUpdateExe()
     }
 
+    // OK in the factory-reset confirmation: the current profile goes back to
+    // the factory settings, which every panel then writes out.
+    function resetCurrentProfile() {
+        setProtectUI(1000)
+        ui_View.resetProfile(profileNo)
+        initPanels(true)
+    }
+
     function windowButton(btnIndex) {
         if (btnIndex === 0)
             ui_Ctl.onMinimize()
@@ -127,20 +137,10 @@ Item {
 
     // ---- instances, bottom to top ----
 
-    MouseArea {
+    WindowDragArea {
         id: dragRegion
         anchors.fill: parent
-        property point pressPoint
-        onPressed: function (mouse) {
-            pressPoint = Qt.point(mouse.x, mouse.y)
-            mainIten.focusControl()
-        }
-        onPositionChanged: function (mouse) {
-            if (!pressed)
-                return
-            ui_Ctl.onXChanged(mouse.x - pressPoint.x)
-            ui_Ctl.onYChanged(mouse.y - pressPoint.y)
-        }
+        onPressedHere: mainIten.focusControl()
     }
 
     PowerOnLogo {
@@ -157,6 +157,23 @@ Item {
 
         Environment {
             id: envItem
+        }
+
+        Column {
+            id: panelleft
+            x: 18
+            y: 106
+            spacing: 5
+
+            XySetting {
+                id: xySettingMain
+                objectName: "xySettingMain"
+                mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed
+                onClickFrame: mainIten.focusControl()
+                onClickXySetting: mainIten.focusControl()
+            }
         }
 
         Flickable {
@@ -191,6 +208,16 @@ Item {
                     onDpiValueChange: dpiSettingMain.writeDpiSet()
                     onDpiSelectChange: dpiSettingMain.writeDpiSet()
                     onClickDpiSetting: mainIten.focusControl()
+                }
+                LightControl {
+                    id: lightControlMain
+                    objectName: "lightControlMain"
+                    mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                    fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                    fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed; flickArea: panelRight
+                    onClickFrame: mainIten.focusControl()
+                    onSetLED: function (e, o1, o2) { lightControlMain.writeLED(e, o1, o2) }
+                    onClickLightControl: mainIten.focusControl()
                 }
                 ReportRate {
                     id: reprotRateMain
@@ -250,6 +277,21 @@ Item {
             }
         }
 
+        Menu_Down {
+            id: downItem
+            objectName: "downItem"
+            x: 913
+            y: 604
+            text: mainIten.mainLang[26]
+            fontFamily: mainIten.fontFamily
+            fontSize: mainIten.fontNormalSize
+            fontColor: mainIten.fontColor
+            onResetClicked: {
+                mainIten.focusControl()
+                factorysure.open()
+            }
+        }
+
         Menu_Up {
             id: upItem
             x: 935
@@ -268,6 +310,38 @@ Item {
             fontColor: mainIten.fontColor
             onChosen: function (row) { mainIten.askMenuCmd(row) }
         }
+    }
+
+    // Beneath an open dialog: takes every press the dialog does not take, and
+    // drags the window like the empty space does.
+    Rectangle {
+        id: mainMask
+        objectName: "mainMask"
+        anchors.fill: parent
+        color: "#90000000"
+        visible: false
+
+        WindowDragArea {
+            anchors.fill: parent
+        }
+    }
+
+    FactorySure {
+        id: factorysure
+        objectName: "factorysure"
+        mask: mainMask
+        title: mainIten.mainLang[26]
+        message: mainIten.mainLang[27]
+        okText: mainIten.mainLang[28]
+        cancelText: mainIten.mainLang[29]
+        fontFamily: mainIten.fontFamily
+        fontSize: mainIten.fontNormalSize
+        fontColor: mainIten.fontColor
+        onConfirmed: mainIten.resetCurrentProfile()
+    }
+
+    KeyCodeString {
+        id: _KeyCodeString
     }
 
     BusyIndicator {
