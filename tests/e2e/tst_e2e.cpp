@@ -4,7 +4,7 @@
 // hand on the mouse. Each test builds on the ones before it.
 
 #include "ChildProcess.h"
-#include "XvfbDisplay.h"
+#include "TreeCopy.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -17,22 +17,6 @@ namespace {
 
 constexpr int startTimeoutMs = 20000;
 constexpr int stepTimeoutMs = 10000;
-
-// Copies the folder tree from to the folder to (created), keeping permissions.
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        const bool ok = it.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
 
 struct Ctl {
     int exit = -1;
@@ -247,4 +231,5 @@ private:
 
 QTEST_GUILESS_MAIN(EndToEndTest)
 
+#include "XvfbDisplay.h"
 #include "tst_e2e.moc"

@@ -8,8 +8,8 @@
 #include "AdoptedProcesses.h"
 #include "ChildProcess.h"
 #include "ImageFormat.h"
+#include "TreeCopy.h"
 #include "X11Desktop.h"
-#include "XvfbDisplay.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -37,21 +37,6 @@ constexpr QRgb menuGrey = qRgb(0x7D, 0x7D, 0x7D);
 
 // The firmware the virtual mouse runs before any update.
 const QByteArray factoryFirmware("QX4 mouse firmware 1.00");
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        const bool ok = it.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
 
 // Polls condition until it holds or timeoutMs pass, processing events in
 // between. (QTRY_ would wait twice as long again on a failure.)
@@ -361,4 +346,5 @@ public:
 
 QTEST_GUILESS_MAIN(UpdateEndToEndTest)
 
+#include "XvfbDisplay.h"
 #include "tst_e2e_update.moc"
