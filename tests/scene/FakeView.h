@@ -22,6 +22,9 @@ class FakeView : public QObject {
     // The stored lighting record and the two stored X/Y steps.
     Q_PROPERTY(QVariantList ledEffect MEMBER ledEffect)
     Q_PROPERTY(QVariantList xySensitive MEMBER xySensitive)
+    // Each button slot's stored code and the macro name of each macro slot.
+    Q_PROPERTY(QVariantList keydefines MEMBER keydefines)
+    Q_PROPERTY(QVariantMap macroKeys MEMBER macroKeys)
 public:
     QStringList calls() const { return log; }
     bool isEnabled() const { return enabled; }
@@ -30,6 +33,8 @@ public:
     int reportRate = 1;
     uint cursorSpeed = 5, doubleClickSpeed = 5, scrollLines = 3;
     QVariantList ledEffect, xySensitive;
+    QVariantList keydefines;
+    QVariantMap macroKeys;
 
 public slots:
     void clear()
@@ -53,6 +58,8 @@ public slots:
         note(on ? QStringLiteral("setEnabled true") : QStringLiteral("setEnabled false"));
     }
     void openUpdateExe() { note(QStringLiteral("openUpdateExe")); }
+    // The button list writes its 64 numbers.
+    void mouseSetKeyMatrix(QVariantList src128) { note(QStringLiteral("mouseSetKeyMatrix %1").arg(joined(src128))); }
     // The right-column panels; the same parameter types as the bridge.
     QVariantList ui_91H_GetDPISet() { return note(QStringLiteral("ui_91H_GetDPISet"), dpiSet).toList(); }
     QVariantList ui_91H_GetDPISelect() { return note(QStringLiteral("ui_91H_GetDPISelect"), dpiSelect).toList(); }
@@ -99,6 +106,15 @@ public slots:
         note(QStringLiteral("mouseSetXYSensitive %1 %2").arg(par0.toString(), par1.toString()));
     }
     void resetProfile(int profile) { note(QStringLiteral("resetProfile %1").arg(profile)); }
+    QVariantList getKeydefine(QVariant matrixId)
+    {
+        const int i = matrixId.toInt();
+        return note(QStringLiteral("getKeydefine %1").arg(i), i < keydefines.size() ? keydefines.at(i) : QVariantList()).toList();
+    }
+    QVariant getMacroKey(int index)
+    {
+        return note(QStringLiteral("getMacroKey %1").arg(index), macroKeys.value(QString::number(index), 0));
+    }
     // ui_Ctl
     void onMinimize() { note(QStringLiteral("onMinimize")); }
     void onClose() { note(QStringLiteral("onClose")); }
