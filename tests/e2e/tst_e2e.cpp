@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "TreeCopy.h"
+#include "XvfbDisplay.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -230,6 +231,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(EndToEndTest)
-
-#include "XvfbDisplay.h"
 #include "tst_e2e.moc"

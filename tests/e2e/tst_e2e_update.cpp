@@ -10,6 +10,7 @@
 #include "ImageFormat.h"
 #include "TreeCopy.h"
 #include "X11Desktop.h"
+#include "XvfbDisplay.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -345,6 +346,4 @@ public:
 };
 
 QTEST_GUILESS_MAIN(UpdateEndToEndTest)
-
-#include "XvfbDisplay.h"
 #include "tst_e2e_update.moc"
