@@ -25,6 +25,13 @@ class FakeView : public QObject {
     // Each button slot's stored code and the macro name of each macro slot.
     Q_PROPERTY(QVariantList keydefines MEMBER keydefines)
     Q_PROPERTY(QVariantMap macroKeys MEMBER macroKeys)
+    // The macro store: macro name -> stored action texts (the repeat count
+    // last), the name list, each macro's stored index, and where each macro
+    // is assigned (the first element as the bridge returns it, then slots).
+    Q_PROPERTY(QVariantMap macroFiles MEMBER macroFiles)
+    Q_PROPERTY(QVariantList macroNames MEMBER macroNames)
+    Q_PROPERTY(QVariantMap macroIndexes MEMBER macroIndexes)
+    Q_PROPERTY(QVariantMap macroUse MEMBER macroUse)
 public:
     QStringList calls() const { return log; }
     bool isEnabled() const { return enabled; }
@@ -35,6 +42,8 @@ public:
     QVariantList ledEffect, xySensitive;
     QVariantList keydefines;
     QVariantMap macroKeys;
+    QVariantMap macroFiles, macroIndexes, macroUse;
+    QVariantList macroNames;
 
 public slots:
     void clear()
@@ -115,6 +124,62 @@ public slots:
     {
         return note(QStringLiteral("getMacroKey %1").arg(index), macroKeys.value(QString::number(index), 0));
     }
+    // The macro store.
+    QVariantList getNameList(QVariant type) { return note(QStringLiteral("getNameList %1").arg(type.toInt()), macroNames).toList(); }
+    QVariant updataNameList(QVariant type, QStringList nameList)
+    {
+        macroNames.clear();
+        for (const QString &name : nameList)
+            macroNames << name;
+        return note(QStringLiteral("updataNameList %1 %2").arg(type.toInt()).arg(nameList.join(QLatin1Char(','))), true);
+    }
+    QVariant createMacroIni(QVariant name, QVariant macroIndex)
+    {
+        macroFiles.insert(name.toString(), QStringList{QStringLiteral("1")});
+        macroIndexes.insert(name.toString(), macroIndex.toInt());
+        return note(QStringLiteral("createMacroIni %1 %2").arg(name.toString(), macroIndex.toString()), true);
+    }
+    QVariant modifyMacroName(QVariant oldname, QVariant newname)
+    {
+        macroFiles.insert(newname.toString(), macroFiles.take(oldname.toString()));
+        macroIndexes.insert(newname.toString(), macroIndexes.take(oldname.toString()));
+        return note(QStringLiteral("modifyMacroName %1 %2").arg(oldname.toString(), newname.toString()), true);
+    }
+    QStringList isMacroUse(QVariant macroName)
+    {
+        return note(QStringLiteral("isMacroUse %1").arg(macroName.toString()), macroUse.value(macroName.toString())).toStringList();
+    }
+    QVariant deleteMacroIni(QVariant name)
+    {
+        macroFiles.remove(name.toString());
+        return note(QStringLiteral("deleteMacroIni %1").arg(name.toString()), true);
+    }
+    QVariant saveMacroIni(QVariant name, QStringList macros, QVariantList macroData, QVariant repeat)
+    {
+        macroFiles.insert(name.toString(), QStringList(macros) << repeat.toString());
+        return note(QStringLiteral("saveMacroIni %1 %2 %3 %4")
+                        .arg(name.toString(), macros.join(QLatin1Char(';')), joined(macroData), repeat.toString()),
+                    true);
+    }
+    QVariant sendMacroData(QVariantList macroData, QVariant macroIndex)
+    {
+        return note(QStringLiteral("sendMacroData %1 %2").arg(joined(macroData), macroIndex.toString()), true);
+    }
+    QStringList loadMacroIni(QVariant name)
+    {
+        return note(QStringLiteral("loadMacroIni %1").arg(name.toString()), macroFiles.value(name.toString())).toStringList();
+    }
+    QVariant loadMacroType(QVariant name) { return note(QStringLiteral("loadMacroType %1").arg(name.toString()), 0); }
+    QVariant loadMacroIndex(QVariant name)
+    {
+        return note(QStringLiteral("loadMacroIndex %1").arg(name.toString()), macroIndexes.value(name.toString(), 0));
+    }
+    void setMacroIndex(QVariant name, QVariant macroIndex)
+    {
+        macroIndexes.insert(name.toString(), macroIndex.toInt());
+        note(QStringLiteral("setMacroIndex %1 %2").arg(name.toString(), macroIndex.toString()));
+    }
+    void changeMacroFileIndex(QVariant macroIndex) { note(QStringLiteral("changeMacroFileIndex %1").arg(macroIndex.toString())); }
     // ui_Ctl
     void onMinimize() { note(QStringLiteral("onMinimize")); }
     void onClose() { note(QStringLiteral("onClose")); }

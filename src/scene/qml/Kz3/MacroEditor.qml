@@ -1,0 +1,815 @@
+// The macro manager: the macro list (new, rename, delete), the selected
+// macro's action list (record from the keyboard, edit through a context menu,
+// change delays), the record options and the repeat count. Every change of
+// the action list is saved at once and sent to every button that plays the
+// macro. The root shows it over the overlay `mask` with open(), forwards key
+// events to detectKeyboard / detectInput while isInputting / isInsertting,
+// and calls macroEditorFocus() on presses on the overlay.
+import QtQuick
+import "../basic"
+
+Rectangle {
+    id: editor
+
+    property var keyTable: null
+    property Item mask: null
+    // The button list, refreshed after a rename.
+    property var keyMatrix: null
+    property int areaWidth: 1000
+    property int areaHeight: 640
+    property string fontFamily
+    property int fontSize: 12
+    property color fontColor: "#ffffff"
+
+    property bool isInputting: false
+    property bool isInsertting: false
+    property int tmpKeycodeUSB: 0
+    property string tmpKeyString: ""
+    property alias macroListModel: macroNumberModel
+    property int macroRecordCount: 0
+    property var macroEditorLang: ["Macro Manager", "Macro", "Sequence", "Options", "Start Record",
+        "Stop Record", "Rec Time", "Loops Timer", "New", "Delete", "OK", "Cancel", "Delete",
+        "Insert Left Button", "Insert Middle Button", "Insert Right Button", "Insert Delay",
+        "Insert Keys", "Cancel the record ?", ""]
+    property var menuTexts: []
+
+    property int selectedMacro: -1
+    property int selectedAction: -1
+    property int editingName: -1
+    property int editingDelay: -1
+    readonly property bool isRecording: macroRecord.running
+    readonly property int maxMacros: 100
+
+    signal deleteMacroSignal(string macroName)
+
+    width: 414
+    height: 430
+    visible: false
+    color: "#1a1a1a"
+    border.color: "#3a3a3a"
+
+    ListModel { id: macroNumberModel }
+    ListModel { id: macroDataModel0 }
+    ListModel { id: macroDataModeltmp }
+
+    MacroEncoder { id: encoder; keyTable: editor.keyTable }
+
+    Timer {
+        id: macroRecord
+        interval: 10
+        repeat: true
+        onTriggered: editor.macroRecordCount++
+    }
+
+    // ---- lists and store ----
+
+    function init() {
+        macroNumberModel.clear()
+        macroDataModel0.clear()
+        selectedMacro = -1
+        selectedAction = -1
+        var names = ui_View.getNameList(0)
+        if (names.length === 2 && names[1] === "loadermorvik")
+            names = [names[0]]
+        for (var i = 0; i < names.length; ++i)
+            insertByIndex(String(names[i]), Number(ui_View.loadMacroIndex(names[i])), Number(ui_View.loadMacroType(names[i])))
+        menuTexts = macroEditorLang.slice(12, 18)
+    }
+
+    function insertByIndex(name, no, type) {
+        var at = 0
+        while (at < macroNumberModel.count && macroNumberModel.get(at).no <= no)
+            ++at
+        macroNumberModel.insert(at, { macroName: name, no: no, macroType: type })
+    }
+
+    function currentName() {
+        return selectedMacro < 0 ? "" : macroNumberModel.get(selectedMacro).macroName
+    }
+
+    function macroNames() {
+        var names = []
+        for (var i = 0; i < macroNumberModel.count; ++i)
+            names.push(macroNumberModel.get(i).macroName)
+        return names
+    }
+
+    function writeNames() {
+        ui_View.updataNameList(0, macroNames())
+    }
+
+    // Fills `model` from stored action texts ("type,info", the repeat count
+    // last) and returns the repeat count, or undefined for an empty file.
+    function fillActions(model, texts) {
+        model.clear()
+        for (var i = 0; i < texts.length - 1; ++i)
+            model.append({ type: Number(texts[i].charAt(0)), info: texts[i].substring(2) })
+        return texts.length > 0 ? texts[texts.length - 1] : undefined
+    }
+
+    function setRepeat(text) {
+        if (text !== undefined)
+            countRecordInput.text = text
+    }
+
+    function repeatValue() {
+        return Number(countRecordInput.text)
+    }
+
+    function loadActions() {
+        macroDataModel0.clear()
+        selectedAction = -1
+        if (selectedMacro >= 0)
+            setRepeat(fillActions(macroDataModel0, ui_View.loadMacroIni(currentName())))
+    }
+
+    function selectMacro(index) {
+        selectedMacro = index
+        loadActions()
+    }
+
+    function actionTexts() {
+        var texts = []
+        for (var i = 0; i < macroDataModel0.count; ++i)
+            texts.push(macroDataModel0.get(i).type + "," + macroDataModel0.get(i).info)
+        return texts
+    }
+
+    function deCode(model) {
+        return encoder.deCode(model, repeatValue())
+    }
+
+    function recordCount() {
+        return encoder.recordCount(macroDataModel0)
+    }
+
+    function autoSave() {
+        if (selectedMacro < 0)
+            return
+        var name = currentName()
+        ui_View.saveMacroIni(name, actionTexts(), deCode(macroDataModel0), repeatValue())
+        var buttons = ui_View.isMacroUse(name)
+        for (var i = 1; i < buttons.length; ++i)
+            sendMacro(Number(buttons[i]), name)
+    }
+
+    function sendMacro(index, macroName) {
+        setRepeat(fillActions(macroDataModeltmp, ui_View.loadMacroIni(macroName)))
+        ui_View.sendMacroData(deCode(macroDataModeltmp), index)
+    }
+
+    function newMacro() {
+        if (macroNumberModel.count >= maxMacros)
+            return
+        var names = macroNames()
+        var n = 0
+        while (names.indexOf("Macro_" + n) >= 0)
+            ++n
+        var no = macroNumberModel.count
+        macroNumberModel.append({ macroName: "Macro_" + n, no: no, macroType: 0 })
+        selectedMacro = no
+        ui_View.createMacroIni("Macro_" + n, no)
+        loadActions()
+        writeNames()
+        macroList.positionViewAtEnd()
+    }
+
+    function isValidName(text) {
+        return text !== "" && text !== "." && text !== ".." && !/[\/\\:]/.test(text)
+                && macroNames().indexOf(text) < 0
+    }
+
+    function renameMacro(index, text) {
+        if (!isValidName(text))
+            return
+        ui_View.modifyMacroName(macroNumberModel.get(index).macroName, text)
+        macroNumberModel.setProperty(index, "macroName", text)
+        writeNames()
+        if (keyMatrix)
+            keyMatrix.refreashUI()
+    }
+
+    function deleteMacro() {
+        var c = selectedMacro
+        if (c < 0)
+            return
+        var name = currentName()
+        deleteMacroSignal(name)
+        ui_View.deleteMacroIni(name)
+        macroDataModel0.clear()
+        macroNumberModel.remove(c)
+        selectedMacro = Math.min(c, macroNumberModel.count - 1)
+        for (var i = c; i < macroNumberModel.count; ++i)
+            macroNumberModel.setProperty(i, "no", macroNumberModel.get(i).no - 1)
+        if (selectedMacro >= 0)
+            loadActions()
+        for (var j = 0; j < macroNumberModel.count; ++j)
+            ui_View.setMacroIndex(macroNumberModel.get(j).macroName, macroNumberModel.get(j).no)
+        ui_View.changeMacroFileIndex(c + 1)
+        writeNames()
+    }
+
+    // ---- recording ----
+
+    function startRecord() {
+        macroDataModel0.clear()
+        selectedAction = -1
+        macroRecordCount = 0
+        macroRecord.start()
+        isInputting = selectedMacro >= 0
+    }
+
+    function stopRecord() {
+        macroRecord.stop()
+        isInputting = false
+        autoSave()
+    }
+
+    function toggleRecord() {
+        if (isRecording)
+            stopRecord()
+        else
+            startRecord()
+    }
+
+    function keyName(usbCode) {
+        return usbCode < 0xF0 ? keyTable.keycodeTostr(usbCode) : keyTable.mousecodeTostr(usbCode)
+    }
+
+    function detectKeyboard(isDown, usbCode) {
+        if (recordCount() >= encoder.maxLength)
+            return
+        if (macroDataModel0.count > 0 && delayRecord.checked)
+            macroDataModel0.append({ type: 0, info: String(macroRecordCount * 10) })
+        macroRecordCount = 0
+        var type = (usbCode < 0xF0 ? 1 : 3) + (isDown ? 0 : 1)
+        macroDataModel0.append({ type: type, info: keyName(usbCode) })
+        actionList.positionViewAtEnd()
+    }
+
+    function detectInput(isDown, usbCode) {
+        if (usbCode >= 0xF0)
+            return
+        tmpKeycodeUSB = usbCode
+        tmpKeyString = keyTable.keycodeTostr(usbCode)
+    }
+
+    // ---- editing the action list ----
+
+    function hasRoom() {
+        return recordCount() < encoder.maxLength
+    }
+
+    function insertButton(name) {
+        if (!hasRoom())
+            return
+        var c = selectedAction
+        if (c === macroDataModel0.count - 1) {
+            macroDataModel0.append({ type: 3, info: name })
+            macroDataModel0.append({ type: 4, info: name })
+        } else {
+            macroDataModel0.insert(c + 1, { type: 3, info: name })
+            macroDataModel0.insert(c + 2, { type: 4, info: name })
+        }
+        autoSave()
+    }
+
+    function insertDelay() {
+        if (!hasRoom())
+            return
+        macroDataModel0.insert(selectedAction, { type: 0, info: "50" })
+        autoSave()
+    }
+
+    function openInsertKeys() {
+        if (!hasRoom())
+            return
+        insertBox.visible = true
+        isInsertting = true
+    }
+
+    // The pressed and released key stand before the selected action.
+    function insertKeyOk() {
+        insertBox.visible = false
+        isInsertting = false
+        if (tmpKeyString === "")
+            return
+        var c = selectedAction
+        macroDataModel0.insert(c, { type: 1, info: tmpKeyString })
+        macroDataModel0.insert(c + 1, { type: 2, info: tmpKeyString })
+        selectedAction = c + 2
+        autoSave()
+    }
+
+    function deleteAction() {
+        macroDataModel0.remove(selectedAction)
+        selectedAction = Math.min(selectedAction, macroDataModel0.count - 1)
+        autoSave()
+    }
+
+    function macroMenuCmd(cmd) {
+        switch (cmd) {
+        case 0: deleteAction(); break
+        case 1: insertButton("MS-L"); break
+        case 2: insertButton("MS-M"); break
+        case 3: insertButton("MS-R"); break
+        case 4: insertDelay(); break
+        case 5: openInsertKeys(); break
+        }
+    }
+
+    function openMenu(index, item, mouse) {
+        selectedAction = index
+        var p = item.mapToItem(editor, mouse.x, mouse.y)
+        actionMenu.openAt(p.x, p.y)
+    }
+
+    function endNameEdit() {
+        var index = editingName
+        if (index < 0)
+            return
+        editingName = -1
+        renameMacro(index, nameEditor.text)
+    }
+
+    function endDelayEdit() {
+        var index = editingDelay
+        if (index < 0)
+            return
+        editingDelay = -1
+        if (/^\d+$/.test(delayEditor.text))
+            macroDataModel0.setProperty(index, "info", String(Number(delayEditor.text)))
+        autoSave()
+    }
+
+    function editName(index) {
+        macroEditorFocus()
+        editingName = index
+        nameEditor.text = macroNumberModel.get(index).macroName
+        nameEditor.selectAll()
+        nameEditor.forceActiveFocus()
+    }
+
+    function editDelay(index) {
+        macroEditorFocus()
+        editingDelay = index
+        delayEditor.text = macroDataModel0.get(index).info
+        delayEditor.forceActiveFocus()
+    }
+
+    function macroEditorFocus() {
+        if (countRecordInput.activeFocus)
+            countRecordInput.focus = false
+        endNameEdit()
+        endDelayEdit()
+        actionMenu.visible = false
+    }
+
+    function repeatEdited() {
+        if (countRecordInput.text === "")
+            countRecordInput.text = "1"
+        autoSave()
+    }
+
+    // ---- opening and closing ----
+
+    function showWithMask(shown) {
+        visible = shown
+        if (mask)
+            mask.visible = shown
+    }
+
+    function open() {
+        x = (areaWidth - width) / 2
+        y = (areaHeight - height) / 2
+        showWithMask(true)
+    }
+
+    function closeOrAsk() {
+        macroEditorFocus()
+        if (isRecording)
+            cancelBox.visible = true
+        else
+            showWithMask(false)
+    }
+
+    function discardRecord() {
+        cancelBox.visible = false
+        showWithMask(false)
+        macroRecord.stop()
+        isInputting = false
+        loadActions()
+    }
+
+    function clamp(v, highest) {
+        return Math.max(0, Math.min(highest, v))
+    }
+
+    // ---- layout ----
+
+    MouseArea {
+        objectName: "dragArea"
+        anchors.fill: parent
+        property point pressPoint
+        onPressed: function (mouse) {
+            editor.macroEditorFocus()
+            pressPoint = Qt.point(mouse.x, mouse.y)
+        }
+        onPositionChanged: function (mouse) {
+            editor.x = editor.clamp(editor.x + mouse.x - pressPoint.x, editor.areaWidth - editor.width)
+            editor.y = editor.clamp(editor.y + mouse.y - pressPoint.y, editor.areaHeight - editor.height)
+        }
+    }
+
+    Text {
+        x: 13
+        height: 30
+        verticalAlignment: Text.AlignVCenter
+        text: editor.macroEditorLang[0]
+        font.family: editor.fontFamily
+        font.pixelSize: editor.fontSize
+        font.bold: true
+        color: editor.fontColor
+    }
+
+    Repeater {
+        model: [15, 147, 279]
+        delegate: Text {
+            x: modelData
+            y: 59
+            width: 118
+            height: 19
+            horizontalAlignment: Text.AlignHCenter
+            text: editor.macroEditorLang[index + 1]
+            font.family: editor.fontFamily
+            font.pixelSize: editor.fontSize
+            color: editor.fontColor
+        }
+    }
+
+    Rectangle {
+        x: 18
+        y: 80
+        width: 116
+        height: 280
+        color: "#e6e6e6"
+
+        ListView {
+            id: macroList
+            objectName: "macroList"
+            width: parent.width
+            height: Math.min((count + 1) * 18, 265)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: macroNumberModel
+            delegate: Rectangle {
+                objectName: "macro" + index
+                width: macroList.width
+                height: 18
+                color: index === editor.selectedMacro ? "#7d7d7d" : macroArea.containsMouse ? "#999999" : "transparent"
+
+                Text {
+                    x: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: index !== editor.editingName
+                    text: macroName
+                    font.family: editor.fontFamily
+                    font.pixelSize: editor.fontSize
+                    color: "#000000"
+                }
+
+                MouseArea {
+                    id: macroArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: {
+                        editor.macroEditorFocus()
+                        editor.selectMacro(index)
+                    }
+                    onDoubleClicked: editor.editName(index)
+                }
+            }
+        }
+
+        TextInput {
+            id: nameEditor
+            objectName: "nameEditor"
+            x: 4
+            y: editor.editingName * 18 - macroList.contentY + 1
+            width: macroList.width - 8
+            height: 16
+            visible: editor.editingName >= 0
+            selectByMouse: true
+            font.family: editor.fontFamily
+            font.pixelSize: editor.fontSize
+            color: "#000000"
+            onAccepted: editor.endNameEdit()
+        }
+
+        DialogButton {
+            objectName: "newButton"
+            x: 0
+            y: macroList.height + 9
+            width: 58
+            text: editor.macroEditorLang[8]
+            fontFamily: editor.fontFamily
+            fontSize: editor.fontSize
+            onClicked: {
+                editor.macroEditorFocus()
+                editor.newMacro()
+            }
+        }
+
+        DialogButton {
+            objectName: "deleteButton"
+            x: parent.width - width
+            y: macroList.height + 9
+            width: 58
+            text: editor.macroEditorLang[9]
+            fontFamily: editor.fontFamily
+            fontSize: editor.fontSize
+            onClicked: {
+                editor.macroEditorFocus()
+                editor.deleteMacro()
+            }
+        }
+    }
+
+    Rectangle {
+        x: 150
+        y: 78
+        width: 116
+        height: 280
+        color: "#e6e6e6"
+
+        ListView {
+            id: actionList
+            objectName: "actionList"
+            width: parent.width - 15
+            height: Math.min((count + 1) * 18, 280)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: macroDataModel0
+            delegate: Rectangle {
+                objectName: "action" + index
+                width: actionList.width
+                height: 18
+                color: index === editor.selectedAction ? "#7d7d7d" : "transparent"
+
+                // Icon: a clock for a delay, a down or an up arrow for a press or a release.
+                Text {
+                    x: 2
+                    width: 14
+                    height: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: type === 0 ? "\u25f7" : (type === 1 || type === 3) ? "\u2193" : "\u2191"
+                    color: type === 0 ? "#000000" : "#fd4f00"
+                    font.pixelSize: 12
+                }
+
+                Text {
+                    objectName: "actionText"
+                    x: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: index !== editor.editingDelay
+                    text: type === 0 ? info + " ms" : info
+                    font.family: editor.fontFamily
+                    font.pixelSize: editor.fontSize
+                    color: "#000000"
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    onClicked: function (mouse) {
+                        editor.macroEditorFocus()
+                        if (mouse.button === Qt.RightButton)
+                            editor.openMenu(index, this, mouse)
+                        else
+                            editor.selectedAction = index
+                    }
+                    onDoubleClicked: function (mouse) {
+                        if (mouse.button === Qt.LeftButton && type === 0)
+                            editor.editDelay(index)
+                    }
+                }
+            }
+        }
+
+        TextInput {
+            id: delayEditor
+            objectName: "delayEditor"
+            x: 20
+            y: editor.editingDelay * 18 - actionList.contentY + 1
+            width: actionList.width - 22
+            height: 16
+            visible: editor.editingDelay >= 0
+            validator: IntValidator { bottom: 0; top: 100000 }
+            font.family: editor.fontFamily
+            font.pixelSize: editor.fontSize
+            color: "#000000"
+            onAccepted: editor.endDelayEdit()
+        }
+
+        PanelScrollBar {
+            x: parent.width - 15
+            width: 15
+            flickable: actionList
+            trackHeight: parent.height
+            radius: 2
+            gradient: null
+            color: "#f0f0f0"
+            border.color: "#303030"
+        }
+    }
+
+    DialogButton {
+        objectName: "recordButton"
+        x: 279 + (118 - width) / 2
+        y: 59 + 32
+        width: 89
+        height: 24
+        text: editor.macroEditorLang[editor.isRecording ? 5 : 4]
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        onClicked: {
+            editor.macroEditorFocus()
+            editor.toggleRecord()
+        }
+    }
+
+    MacroCheck {
+        id: delayRecord
+        objectName: "delayRecord"
+        x: 297
+        y: 255
+        text: editor.macroEditorLang[6]
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        fontColor: editor.fontColor
+        onClicked: editor.macroEditorFocus()
+    }
+
+    MacroCheck {
+        id: countRecord
+        objectName: "countRecord"
+        x: 297
+        y: delayRecord.y + 14 + 6
+        text: editor.macroEditorLang[7]
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        fontColor: editor.fontColor
+        onCheckedChanged: {
+            if (!checked)
+                countRecordInput.text = "1"
+        }
+    }
+
+    Rectangle {
+        x: 297
+        y: 333
+        width: 82
+        height: 14
+        radius: 2
+        color: countRecord.checked ? "#221815" : "#ffffff"
+
+        TextInput {
+            id: countRecordInput
+            objectName: "countRecordInput"
+            anchors.fill: parent
+            anchors.leftMargin: 3
+            text: "1"
+            enabled: countRecord.checked
+            validator: IntValidator { bottom: 0; top: 65535 }
+            font.family: editor.fontFamily
+            font.pixelSize: editor.fontSize - 2
+            color: countRecord.checked ? editor.fontColor : "#000000"
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    editor.repeatEdited()
+            }
+        }
+    }
+
+    DialogButton {
+        id: okButton
+        objectName: "okButton"
+        x: editor.width - 64
+        y: editor.height - 6 - height
+        width: 54
+        height: 28
+        text: editor.macroEditorLang[10]
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        onClicked: editor.closeOrAsk()
+    }
+
+    DialogButton {
+        objectName: "cancelButton"
+        x: okButton.x + okButton.width + 4
+        y: okButton.y
+        width: 54
+        height: 28
+        text: editor.macroEditorLang[11]
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        onClicked: editor.closeOrAsk()
+    }
+
+    MacroMenu {
+        id: actionMenu
+        objectName: "actionMenu"
+        texts: editor.menuTexts
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        fontColor: editor.fontColor
+        onChosen: function (cmd) { editor.macroMenuCmd(cmd) }
+    }
+
+    MacroBox {
+        id: insertBox
+        objectName: "insertBox"
+        title: editor.macroEditorLang[17]
+        origin: Qt.point(editor.x, editor.y)
+        areaWidth: editor.areaWidth
+        areaHeight: editor.areaHeight
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        fontColor: editor.fontColor
+
+        Rectangle {
+            x: 12
+            y: 15
+            width: 120
+            height: 25
+            color: "#6d6d6d"
+            border.color: "#3e3e3e"
+
+            Text {
+                objectName: "insertKeyText"
+                anchors.centerIn: parent
+                text: editor.tmpKeyString
+                font.family: editor.fontFamily
+                font.pixelSize: editor.fontSize
+                color: editor.fontColor
+            }
+        }
+
+        DialogButton {
+            objectName: "insertOkButton"
+            x: 240 - 12 - width
+            y: 15
+            width: 80
+            text: editor.macroEditorLang[10]
+            fontFamily: editor.fontFamily
+            fontSize: editor.fontSize
+            onClicked: editor.insertKeyOk()
+        }
+    }
+
+    MacroBox {
+        id: cancelBox
+        objectName: "cancelBox"
+        title: editor.macroEditorLang[11]
+        boxWidth: 320
+        boxHeight: 102
+        origin: Qt.point(editor.x, editor.y)
+        areaWidth: editor.areaWidth
+        areaHeight: editor.areaHeight
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        fontColor: editor.fontColor
+
+        Text {
+            x: 30
+            y: 10
+            text: editor.macroEditorLang[18]
+            font.family: editor.fontFamily
+            font.pixelSize: editor.fontSize
+            font.bold: true
+            color: editor.fontColor
+        }
+
+        DialogButton {
+            id: cancelBoxCancel
+            objectName: "cancelBoxCancel"
+            x: 320 - 12 - width
+            y: 40
+            text: editor.macroEditorLang[11]
+            fontFamily: editor.fontFamily
+            fontSize: editor.fontSize
+            onClicked: cancelBox.visible = false
+        }
+
+        DialogButton {
+            objectName: "cancelBoxOk"
+            x: cancelBoxCancel.x - 7 - width
+            y: 40
+            text: editor.macroEditorLang[10]
+            fontFamily: editor.fontFamily
+            fontSize: editor.fontSize
+            onClicked: editor.discardRecord()
+        }
+    }
+}

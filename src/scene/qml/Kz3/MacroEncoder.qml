@@ -1,0 +1,87 @@
+// Turns a macro's action list into the block the mouse plays: the repeat
+// count, one two-byte record per key or button action (release flag, delay
+// that follows it in 10 ms units, code) and the end marker. Delays before the
+// first action and after the last are not played. `keyTable` is the scene's
+// key-name table.
+import QtQuick
+
+QtObject {
+    property var keyTable: null
+
+    readonly property int maxLength: 126
+
+    function actionCode(entry) {
+        return entry.type >= 3 ? keyTable.strTomousecode(entry.info) : keyTable.strTokeycode(entry.info)
+    }
+
+    function isRelease(type) {
+        return type === 2 || type === 4
+    }
+
+    // The long form of a delay of `units` x 10 ms: [unit code, value].
+    function longForm(units) {
+        if (units < 100000)
+            return [1, Math.floor(units / 2)]
+        if (units < 300000)
+            return [2, Math.floor(units / 5)]
+        return [3, Math.floor(units / 10)]
+    }
+
+    function entriesOf(model) {
+        var list = []
+        for (var i = 0; i < model.count; ++i)
+            list.push(model.get(i))
+        return list
+    }
+
+    // The records after the header: each action with the delay that follows it.
+    function records(model) {
+        var list = entriesOf(model)
+        var first = 0
+        while (first < list.length && list[first].type === 0)
+            ++first
+        if (first >= list.length - 1)
+            return []
+        var out = []
+        var current = { type: list[first].type, code: actionCode(list[first]), units: 0 }
+        for (var i = first + 1; i < list.length; ++i) {
+            if (list[i].type === 0) {
+                current.units += Math.floor(Number(list[i].info) / 10)
+                continue
+            }
+            out.push(current)
+            current = { type: list[i].type, code: actionCode(list[i]), units: 0 }
+        }
+        current.units = 1
+        out.push(current)
+        return out
+    }
+
+    function recordBytes(record) {
+        var flag = isRelease(record.type) ? 0x80 : 0
+        if (record.units < 127)
+            return [flag | Math.max(1, record.units), record.code]
+        var form = longForm(record.units)
+        return [flag, record.code, 0, form[0], form[1] >> 8, form[1] & 0xff]
+    }
+
+    function deCode(model, repeat) {
+        var out = [Math.floor(repeat / 256), repeat % 256]
+        var list = records(model)
+        if (list.length === 0)
+            return out
+        for (var i = 0; i < list.length; ++i)
+            out = out.concat(recordBytes(list[i]))
+        return out.concat([0, 0])
+    }
+
+    function recordCount(model) {
+        var list = records(model)
+        if (list.length === 0)
+            return 2
+        var length = 4
+        for (var i = 0; i < list.length; ++i)
+            length += recordBytes(list[i]).length
+        return length
+    }
+}
