@@ -180,6 +180,7 @@ public slots:
         note(QStringLiteral("setMacroIndex %1 %2").arg(name.toString(), macroIndex.toString()));
     }
     void changeMacroFileIndex(QVariant macroIndex) { note(QStringLiteral("changeMacroFileIndex %1").arg(macroIndex.toString())); }
+    void setMacroKey(int index, QVariant macroName) { note(QStringLiteral("setMacroKey %1 %2").arg(index).arg(macroName.toString())); }
     // ui_Ctl
     void onMinimize() { note(QStringLiteral("onMinimize")); }
     void onClose() { note(QStringLiteral("onClose")); }

@@ -21,7 +21,7 @@ Item {
 
     MacroEditor {
         id: editor
-        keyTable: keys
+        keyCodes: keys
         mask: mask
         keyMatrix: keyMatrix
     }

@@ -11,7 +11,7 @@ import "../basic"
 Rectangle {
     id: editor
 
-    property var keyTable: null
+    property var keyCodes: null
     property Item mask: null
     // The button list, refreshed after a rename.
     property var keyMatrix: null
@@ -52,7 +52,7 @@ Rectangle {
     ListModel { id: macroDataModel0 }
     ListModel { id: macroDataModeltmp }
 
-    MacroEncoder { id: encoder; keyTable: editor.keyTable }
+    MacroEncoder { id: encoder; keyCodes: editor.keyCodes }
 
     Timer {
         id: macroRecord
@@ -233,7 +233,7 @@ Rectangle {
     }
 
     function keyName(usbCode) {
-        return usbCode < 0xF0 ? keyTable.keycodeTostr(usbCode) : keyTable.mousecodeTostr(usbCode)
+        return usbCode < 0xF0 ? keyCodes.keycodeTostr(usbCode) : keyCodes.mousecodeTostr(usbCode)
     }
 
     function detectKeyboard(isDown, usbCode) {
@@ -251,7 +251,7 @@ Rectangle {
         if (usbCode >= 0xF0)
             return
         tmpKeycodeUSB = usbCode
-        tmpKeyString = keyTable.keycodeTostr(usbCode)
+        tmpKeyString = keyCodes.keycodeTostr(usbCode)
     }
 
     // ---- editing the action list ----

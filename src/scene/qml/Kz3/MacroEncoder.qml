@@ -1,17 +1,17 @@
 // Turns a macro's action list into the block the mouse plays: the repeat
 // count, one two-byte record per key or button action (release flag, delay
 // that follows it in 10 ms units, code) and the end marker. Delays before the
-// first action and after the last are not played. `keyTable` is the scene's
+// first action and after the last are not played. `keyCodes` is the scene's
 // key-name table.
 import QtQuick
 
 QtObject {
-    property var keyTable: null
+    property var keyCodes: null
 
     readonly property int maxLength: 126
 
     function actionCode(entry) {
-        return entry.type >= 3 ? keyTable.strTomousecode(entry.info) : keyTable.strTokeycode(entry.info)
+        return entry.type >= 3 ? keyCodes.strTomousecode(entry.info) : keyCodes.strTokeycode(entry.info)
     }
 
     function isRelease(type) {
