@@ -35,13 +35,23 @@ Item {
             verify(root.visible)
             verify(root.isPowerOn)
             compare(root.language, 0)
-            // The panels only read the stored settings at power-on, in their order.
-            compare(ui_View.calls, ["setEnabled false", "getLang", "getProfile", "ui_02H_SetCurrentProfile 3",
-                                    "mouseReadProfile 0", "mouseReadProfile 1",
-                                    "getXYSensitive 0", "getXYSensitive 1",
-                                    "ui_91H_GetDPISet", "ui_91H_GetDPISelect", "ui_90H_GetLED8StageColor 1",
-                                    "ui_8DH_GetRGBLedEffect", "ui_81H_GetReportRate", "getCursorSpeed", "getDoubleClickSpeed",
-                                    "getVerticalScrollLines"])
+            compare(ui_View.calls.slice(0, 6), ["setEnabled false", "getLang", "getProfile",
+                                                "ui_02H_SetCurrentProfile 3", "mouseReadProfile 0",
+                                                "mouseReadProfile 1"])
+            // Then the pages read what is stored, in their order, and write nothing.
+            var order = ["getNameList 0", "getKeydefine 0", "getKeydefine 15", "getXYSensitive 0",
+                         "ui_91H_GetDPISet", "ui_8DH_GetRGBLedEffect", "ui_81H_GetReportRate", "getCursorSpeed",
+                         "getDoubleClickSpeed", "getVerticalScrollLines"]
+            var last = 5
+            for (var i = 0; i < order.length; ++i) {
+                var at = ui_View.calls.indexOf(order[i])
+                verify(at > last, order[i] + " read in its turn")
+                last = at
+            }
+            var writes = ui_View.calls.filter(function (c) {
+                return /^(ui_(01|0D|11)H|mouseSet|set(?!Enabled)[A-Z]|saveMacroIni|sendMacroData|updataNameList)/.test(c)
+            })
+            compare(writes, [])
             verify(child("protectUIItem").visible)
             verify(child("powerOnLogo").visible)
             verify(!child("mainScreen").visible)
@@ -151,6 +161,20 @@ Item {
                 last = at
             }
             tryCompare(ui_View, "enabled", true, 3000)
+        }
+
+        function test_91_keysReachTheOpenDialogOnly() {
+            var single = child("singleKeyMain")
+            root.detectKeyboard(true, 4)   // no dialog open: nobody takes it
+            compare(single.textValue, "")
+            root.showDialog(single)
+            verify(child("mainMask").visible)
+            root.detectKeyboard(true, 5)
+            compare(single.textValue, "B")
+            root.closeDialog(single)
+            verify(!single.visible)
+            verify(!child("mainMask").visible)
+            compare(child("mouseMain").selectKey, -1)
         }
 
         function test_6_dragMovesByOffset() {

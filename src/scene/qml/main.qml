@@ -35,6 +35,8 @@ Item {
     signal msg_KB(bool isDown, int usbCode)
     signal msg_MS(bool isDown, int mouseCode, int x, int y)
 
+    onMsg_KB: function (isDown, usbCode) { routeKey(isDown, usbCode) }
+
     // ---- entry points the program calls ----
 
     function initUI() {
@@ -50,7 +52,9 @@ Item {
         ui_View.mouseReadProfile(1)
         if (language === 1)
             loadChineseTexts()
+        macroEditorMain.init()
         initPanels(false)
+        keyMenuMain.init()
     }
 
     function run() {
@@ -76,6 +80,10 @@ Item {
     function loadChineseTexts() {
         askMenu.rows = [makerAddress, "更新", "版本:1.0"]
         mainLang = ui_View.getGlobalStrings(0, chineseCode)
+        keyMatrixMain.keyMatrixLang = ui_View.getGlobalStrings(1, chineseCode)
+        keyMenuMain.keyMenuLang = ui_View.getGlobalStrings(2, chineseCode)
+        macroEditorMain.macroEditorLang = ui_View.getGlobalStrings(3, chineseCode)
+        macroKeyMain.macroKeyLang = ui_View.getGlobalStrings(5, chineseCode)
         // The "other" group only feeds the DPI-switch notification texts.
         ui_View.getGlobalStrings(6, chineseCode)
     }
@@ -92,6 +100,7 @@ Item {
     // The settings panels in their fixed order; init(true) also writes every
     // setting to the mouse and the desktop.
     function initPanels(isWrite) {
+        keyMatrixMain.init(isWrite)
         xySettingMain.init(isWrite)
         dpiSettingMain.init(isWrite)
         lightControlMain.init(isWrite)
@@ -107,8 +116,52 @@ Item {
             scrollRateMain.textInputFocus = false
             isScrollRateFocus = false
         }
+        if (keyMenuMain.visible) {
+            keyMenuMain.closeControl()
+            mouseMain.selectKey = -1
+        }
         if (askMenu.visible)
             askMenu.visible = false
+    }
+
+    // Opens the function menu beside a row of the button list, for its button.
+    function openKeyMenu(index) {
+        focusControl()
+        keyMenuMain.x = keyMatrixMain.getx(index)
+        keyMenuMain.y = keyMatrixMain.gety(index)
+        mouseMain.selectKey = index
+        keyMenuMain.showControl()
+    }
+
+    function showDialog(dialog) {
+        dialog.x = (width - dialog.width) / 2
+        dialog.y = (height - dialog.height) / 2
+        dialog.visible = true
+        mainMask.visible = true
+    }
+
+    function closeDialog(dialog) {
+        dialog.visible = false
+        mouseMain.selectKey = -1
+        mainMask.visible = false
+    }
+
+    // Key events go to whichever page is taking keys right now.
+    function routeKey(isDown, usbCode) {
+        if (macroEditorMain.isInputting)
+            macroEditorMain.detectKeyboard(isDown, usbCode)
+        if (macroEditorMain.isInsertting)
+            macroEditorMain.detectInput(isDown, usbCode)
+        if (singleKeyMain.visible)
+            singleKeyMain.detectKeyboard(isDown, usbCode)
+    }
+
+    // A press on the overlay ends text editing in the open dialogs.
+    function maskPressed() {
+        if (macroEditorMain.visible)
+            macroEditorMain.macroEditorFocus()
+        if (macroKeyMain.visible)
+            macroKeyMain.macroKeyFocus()
     }
 
     function askMenuCmd(cmd) {
@@ -164,6 +217,32 @@ Item {
             x: 18
             y: 106
             spacing: 5
+
+            KeyMatrix {
+                id: keyMatrixMain
+                objectName: "keyMatrixMain"
+                mainLang: mainIten.mainLang; language: mainIten.language; fontFamily: mainIten.fontFamily
+                fontMinSize: mainIten.fontMinSize; fontNormalSize: mainIten.fontNormalSize
+                fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed
+                keyCodes: _KeyCodeString
+                mouseView: mouseMain
+                onClickFrame: mainIten.focusControl()
+                onEnterBtn: function (index) { if (!keyMenuMain.visible) mouseMain.selectKey = index }
+                onLeaveBtn: function (index) { if (!keyMenuMain.visible) mouseMain.selectKey = -1 }
+                onClickKeyMatrix: function (index) { mainIten.openKeyMenu(index) }
+            }
+
+            MacroBar {
+                id: macroBG
+                text: macroEditorMain.macroEditorLang[0]
+                fontFamily: mainIten.fontFamily
+                fontSize: mainIten.fontNormalSize
+                fontColor: mainIten.fontColor
+                onOpenMacroEditor: {
+                    mainIten.focusControl()
+                    macroEditorMain.open()
+                }
+            }
 
             XySetting {
                 id: xySettingMain
@@ -299,6 +378,17 @@ Item {
             onBtnClicked: function (btnIndex) { mainIten.windowButton(btnIndex) }
         }
 
+        Mouse {
+            id: mouseMain
+            objectName: "mouseMain"
+            anchors.fill: parent
+            mainLang: mainIten.mainLang
+            fontFamily: mainIten.fontFamily
+            fontMinSize: mainIten.fontMinSize
+            fontColor: mainIten.fontColor
+            onClickMouse: mainIten.focusControl()
+        }
+
         AskMenu {
             id: askMenu
             objectName: "askMenu"
@@ -323,7 +413,65 @@ Item {
 
         WindowDragArea {
             anchors.fill: parent
+            onPressedHere: mainIten.maskPressed()
         }
+    }
+
+    MacroEditor {
+        id: macroEditorMain
+        objectName: "macroEditorMain"
+        keyCodes: _KeyCodeString
+        mask: mainMask
+        keyMatrix: keyMatrixMain
+        fontFamily: mainIten.fontFamily
+        fontSize: mainIten.fontNormalSize
+        fontColor: mainIten.fontColor
+        onDeleteMacroSignal: function (macroName) { keyMatrixMain.deleteMacroProc(macroName) }
+    }
+
+    KeyMenu {
+        id: keyMenuMain
+        objectName: "keyMenuMain"
+        fontFamily: mainIten.fontFamily
+        fontMinSize: mainIten.fontMinSize
+        fontColor: mainIten.fontColor
+        onMenuCmd: function (menuStr) {
+            keyMatrixMain.assignCode(mouseMain.selectKey, menuStr)
+            keyMenuMain.closeControl()
+            mouseMain.selectKey = -1
+        }
+        onAssignKeyboardKey: mainIten.showDialog(singleKeyMain)
+        onAssignMacro: {
+            macroKeyMain.showUI()
+            mainIten.showDialog(macroKeyMain)
+        }
+    }
+
+    SingleKey {
+        id: singleKeyMain
+        objectName: "singleKeyMain"
+        keyCodes: _KeyCodeString
+        keyMatrix: keyMatrixMain
+        mouseView: mouseMain
+        macroKeyLang: macroKeyMain.macroKeyLang
+        fontFamily: mainIten.fontFamily
+        fontMinSize: mainIten.fontMinSize
+        fontNormalSize: mainIten.fontNormalSize
+        fontColor: mainIten.fontColor
+        onCloseSure: mainIten.closeDialog(singleKeyMain)
+    }
+
+    MacroKey {
+        id: macroKeyMain
+        objectName: "macroKeyMain"
+        keyMatrix: keyMatrixMain
+        mouseView: mouseMain
+        macroEditor: macroEditorMain
+        fontFamily: mainIten.fontFamily
+        fontMinSize: mainIten.fontMinSize
+        fontNormalSize: mainIten.fontNormalSize
+        fontColor: mainIten.fontColor
+        onCloseSure: mainIten.closeDialog(macroKeyMain)
     }
 
     FactorySure {
