@@ -25,6 +25,8 @@ class FakeView : public QObject {
     // Each button slot's stored code and the macro name of each macro slot.
     Q_PROPERTY(QVariantList keydefines MEMBER keydefines)
     Q_PROPERTY(QVariantMap macroKeys MEMBER macroKeys)
+    // Whether the profile import dialog gives a file.
+    Q_PROPERTY(bool profileFileTaken MEMBER profileFileTaken)
     // The macro store: macro name -> stored action texts (the repeat count
     // last), the name list, each macro's stored index, and where each macro
     // is assigned (the first element as the bridge returns it, then slots).
@@ -42,6 +44,7 @@ public:
     QVariantList ledEffect, xySensitive;
     QVariantList keydefines;
     QVariantMap macroKeys;
+    bool profileFileTaken = true;
     QVariantMap macroFiles, macroIndexes, macroUse;
     QVariantList macroNames;
 
@@ -181,6 +184,17 @@ public slots:
     }
     void changeMacroFileIndex(QVariant macroIndex) { note(QStringLiteral("changeMacroFileIndex %1").arg(macroIndex.toString())); }
     void setMacroKey(int index, QVariant macroName) { note(QStringLiteral("setMacroKey %1 %2").arg(index).arg(macroName.toString())); }
+    // Profile files.
+    void copyProfile(int destprofile, int srcprofile)
+    {
+        note(QStringLiteral("copyProfile %1 %2").arg(destprofile).arg(srcprofile));
+    }
+    bool loadProfile(int profile) { return note(QStringLiteral("loadProfile %1").arg(profile), profileFileTaken).toBool(); }
+    bool loadProfileMacroData(int profile) { return note(QStringLiteral("loadProfileMacroData %1").arg(profile), true).toBool(); }
+    void saveProfile(int profile, QStringList nameList)
+    {
+        note(QStringLiteral("saveProfile %1 %2").arg(profile).arg(nameList.join(QLatin1Char(','))));
+    }
     // ui_Ctl
     void onMinimize() { note(QStringLiteral("onMinimize")); }
     void onClose() { note(QStringLiteral("onClose")); }
