@@ -38,7 +38,8 @@ Item {
             compare(ui_View.calls.slice(0, 6), ["setEnabled false", "getLang", "getProfile",
                                                 "ui_02H_SetCurrentProfile 3", "mouseReadProfile 0",
                                                 "mouseReadProfile 1"])
-            // Then the pages read what is stored, in their order, and write nothing.
+            // Then the pages read what is stored, in their order, and write nothing
+            // to the mouse or the desktop.
             var order = ["getNameList 0", "getKeydefine 0", "getKeydefine 15", "getXYSensitive 0",
                          "ui_91H_GetDPISet", "ui_8DH_GetRGBLedEffect", "ui_81H_GetReportRate", "getCursorSpeed",
                          "getDoubleClickSpeed", "getVerticalScrollLines"]
@@ -49,7 +50,7 @@ Item {
                 last = at
             }
             var writes = ui_View.calls.filter(function (c) {
-                return /^(ui_(01|0D|11)H|mouseSet|set(?!Enabled)[A-Z]|saveMacroIni|sendMacroData|updataNameList)/.test(c)
+                return /^(ui_(01|0D|11)H|mouseSet|set(?!Enabled)[A-Z]|saveMacroIni|sendMacroData)/.test(c)
             })
             compare(writes, [])
             verify(child("protectUIItem").visible)
@@ -151,7 +152,7 @@ Item {
             // Locked first, then the current profile (3) is reset, then every
             // panel writes its settings.
             compare(ui_View.calls[0], "setEnabled false")
-            compare(ui_View.calls[1], "resetProfile 3")
+            compare(ui_View.calls[1], "resetProfile " + root.profileNo)
             var order = ["mouseSetXYSensitive", "ui_11H_SetDPISet", "ui_0DH_SetRGBLedEffect",
                          "ui_01H_SetReportRate", "setCursorSpeed", "setDoubleClickSpeed", "setVerticalScrollLines"]
             var last = 1
@@ -175,6 +176,32 @@ Item {
             verify(!single.visible)
             verify(!child("mainMask").visible)
             compare(child("mouseMain").selectKey, -1)
+        }
+
+        function test_92_profileChangeWritesOnceOnClose() {
+            var page = child("profileMain")
+            mouseClick(child("profileBtn"))
+            verify(page.visible)
+            verify(child("mainMask").visible)
+            ui_View.clear()
+            page.changeProfile(3)   // the current one: nothing at all
+            page.changeProfile(1)
+            page.changeProfile(2)
+            compare(root.profileNo, 2)
+            compare(ui_View.calls.filter(function (c) { return c.indexOf("ui_02H") === 0 }),
+                    ["ui_02H_SetCurrentProfile 1", "ui_02H_SetCurrentProfile 2"])
+            verify(ui_View.calls.indexOf("getKeydefine 0") > 0)   // the panels follow
+            compare(ui_View.calls.filter(function (c) { return c.indexOf("ui_11H_SetDPISet") === 0 }), [])
+            ui_View.clear()
+            page.closeUI()
+            compare(ui_View.calls[0], "setEnabled false")
+            compare(ui_View.calls.filter(function (c) { return c.indexOf("ui_11H_SetDPISet") === 0 }).length, 1)
+            ui_View.clear()
+            page.closeUI()   // nothing changed since: no lock, no writes
+            compare(ui_View.calls, [])
+            tryCompare(ui_View, "enabled", true, 3000)
+            page.visible = false
+            child("mainMask").visible = false
         }
 
         function test_6_dragMovesByOffset() {

@@ -26,8 +26,8 @@ Item {
     property color fontColor: "#ffffff"
     property int animation_speed: 300
     property int skin_No: 1
-    // Current profile number, until the profile page holds it.
-    property int profileNo: 0
+    // The current profile number, held by the profile page.
+    property alias profileNo: profileMain.profileNo
 
     readonly property string chineseCode: "lang_025044"
     readonly property string makerAddress: "https://www.branvel.example/qx4"
@@ -53,6 +53,7 @@ Item {
         if (language === 1)
             loadChineseTexts()
         macroEditorMain.init()
+        profileMain.init()
         initPanels(false)
         keyMenuMain.init()
     }
@@ -157,7 +158,28 @@ Item {
     }
 
     // A press on the overlay ends text editing in the open dialogs.
+    // The profile page reports a selection at once and its closing later: the
+    // panels follow the selection, and only the last one is written, once.
+    function profileSelected(no) {
+        if (no === profileNo)
+            return
+        profileNo = no
+        ui_View.ui_02H_SetCurrentProfile(no)
+        profileMain.isProfileChange = true
+        initPanels(false)
+    }
+
+    function profileClosed() {
+        if (!profileMain.isProfileChange)
+            return
+        setProtectUI(1200)
+        profileMain.isProfileChange = false
+        initPanels(true)
+    }
+
     function maskPressed() {
+        if (profileMain.visible)
+            profileMain.profileEditorFocus()
         if (macroEditorMain.visible)
             macroEditorMain.macroEditorFocus()
         if (macroKeyMain.visible)
@@ -378,6 +400,22 @@ Item {
             onBtnClicked: function (btnIndex) { mainIten.windowButton(btnIndex) }
         }
 
+        ProfileButton {
+            id: profileBtn
+            objectName: "profileBtn"
+            x: 20
+            y: parent.height - height - 6
+            text: mainIten.mainLang[19]
+            fontFamily: mainIten.fontFamily
+            fontSize: mainIten.fontNormalSize
+            fontColor: mainIten.fontColor
+            onClicked: {
+                mainIten.focusControl()
+                profileMain.visible = true
+                mainMask.visible = true
+            }
+        }
+
         Mouse {
             id: mouseMain
             objectName: "mouseMain"
@@ -427,6 +465,23 @@ Item {
         fontSize: mainIten.fontNormalSize
         fontColor: mainIten.fontColor
         onDeleteMacroSignal: function (macroName) { keyMatrixMain.deleteMacroProc(macroName) }
+    }
+
+    Profile {
+        id: profileMain
+        objectName: "profileMain"
+        property bool isProfileChange: false
+        mainLang: mainIten.mainLang
+        language: mainIten.language
+        fontFamily: mainIten.fontFamily
+        fontNormalSize: mainIten.fontNormalSize
+        fontColor: mainIten.fontColor
+        mask: mainMask
+        macroEditor: macroEditorMain
+        settingsPanels: [keyMatrixMain, xySettingMain, dpiSettingMain, lightControlMain, reprotRateMain,
+                         mouseRateMain, doubleRateMain, scrollRateMain]
+        onChangeProfile: function (tmpProfileNo) { mainIten.profileSelected(tmpProfileNo) }
+        onCloseUI: mainIten.profileClosed()
     }
 
     KeyMenu {
