@@ -124,7 +124,7 @@ void Hid_Thread::settlePause()
     QThread::msleep(64);
 }
 
-bool Hid_Thread::sendCommand(int len, bool settle)
+bool Hid_Thread::openAndSendBlock(int len)
 {
     if (len < 0 || len > int(payload.size()))
         return finishTransfer(false);
@@ -134,6 +134,13 @@ bool Hid_Thread::sendCommand(int len, bool settle)
         USBDataEncryption(reportOut.data() + 1, SecrecyCode.data());
     if (!openCommandInterface() || hid().sendFeatureReport(commandHandle, reportOut.data(), reportOut.size()) < 0)
         return finishTransfer(false);
+    return true;
+}
+
+bool Hid_Thread::sendCommand(int len, bool settle)
+{
+    if (!openAndSendBlock(len))
+        return false;
     if (settle)
         settlePause();
     if (len == 0)
@@ -157,14 +164,8 @@ bool Hid_Thread::sendCommand(int len, bool settle)
 
 bool Hid_Thread::queryCommand(int len)
 {
-    if (len < 0 || len > int(payload.size()))
-        return finishTransfer(false);
-    if (!openCommandInterface())
-        return finishTransfer(false);
-    if (isEncode)
-        USBDataEncryption(reportOut.data() + 1, SecrecyCode.data());
-    if (!openCommandInterface() || hid().sendFeatureReport(commandHandle, reportOut.data(), reportOut.size()) < 0)
-        return finishTransfer(false);
+    if (!openAndSendBlock(len))
+        return false;
     if (!openCommandInterface() || hid().getFeatureReport(commandHandle, reportIn.data(), reportIn.size()) < 0)
         return finishTransfer(false);
     if (len == 0) {

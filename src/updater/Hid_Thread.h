@@ -90,6 +90,9 @@ private:
     void closeCommandInterface();
     // Ends a transfer: closes the interface, gives the token back.
     bool finishTransfer(bool result);
+    // First steps of both transfers: check the length, open the command
+    // interface and send the block (enciphered when due). False: the transfer ended.
+    bool openAndSendBlock(int len);
 
     HidBackend *fixedBackend;
 };
