@@ -9,6 +9,7 @@
 class tst_DeviceTable : public QObject {
     Q_OBJECT
 private slots:
+    void shippedTable_data();
     void shippedTable();
     void shippedTableIsCrLfWithCommentedKeyboard();
     void parsing_data();
@@ -19,33 +20,34 @@ private:
     QTemporaryDir dir;
 };
 
+void tst_DeviceTable::shippedTable_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("pid");
+    QTest::addColumn<int>("usage2");
+    QTest::addColumn<uint>("reportLength");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first model") << 0 << 0x0001 << 0xFF01 << 32u << "QX4";
+    QTest::newRow("second model") << 1 << 0x0002 << 0x0001 << 64u << "QX4 Pro";
+}
+
 void tst_DeviceTable::shippedTable()
 {
+    QFETCH(int, entry);
     const DeviceTable table = readDeviceTable(deviceTableResource, {QStringLiteral("QX4"), QStringLiteral("QX4 Pro")});
     QCOMPARE(table.isEncode, false);
     QCOMPARE(table.entries.size(), 2);
 
-    const DeviceEntry &a = table.entries[0];
-    QCOMPARE(a.type, 1);
-    QCOMPARE(a.vid, uint16_t(0x1209));
-    QCOMPARE(a.pid, uint16_t(0x0001));
-    QCOMPARE(a.usagePage, uint16_t(0xFF00));
-    QCOMPARE(a.usage, uint16_t(0xFF00));
-    QCOMPARE(a.usagePage2, uint16_t(0xFF01));
-    QCOMPARE(a.usage2, uint16_t(0xFF01));
-    QCOMPARE(a.reportLength, 32u);
-    QCOMPARE(a.productName, QStringLiteral("QX4"));
-
-    const DeviceEntry &b = table.entries[1];
-    QCOMPARE(b.type, 1);
-    QCOMPARE(b.vid, uint16_t(0x1209));
-    QCOMPARE(b.pid, uint16_t(0x0002));
-    QCOMPARE(b.usagePage, uint16_t(0xFF00));
-    QCOMPARE(b.usage, uint16_t(0xFF00));
-    QCOMPARE(b.usagePage2, uint16_t(0xFF01));
-    QCOMPARE(b.usage2, uint16_t(0x0001));
-    QCOMPARE(b.reportLength, 64u);
-    QCOMPARE(b.productName, QStringLiteral("QX4 Pro"));
+    const DeviceEntry &e = table.entries[entry];
+    QCOMPARE(e.type, 1);
+    QCOMPARE(e.vid, uint16_t(0x1209));
+    QTEST(int(e.pid), "pid");
+    QCOMPARE(e.usagePage, uint16_t(0xFF00));
+    QCOMPARE(e.usage, uint16_t(0xFF00));
+    QCOMPARE(e.usagePage2, uint16_t(0xFF01));
+    QTEST(int(e.usage2), "usage2");
+    QTEST(e.reportLength, "reportLength");
+    QTEST(e.productName, "name");
 }
 
 void tst_DeviceTable::shippedTableIsCrLfWithCommentedKeyboard()
