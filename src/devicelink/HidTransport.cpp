@@ -47,6 +47,11 @@ bool Hid_Thread::acquireLink()
     return false;
 }
 
+bool Hid_Thread::waitForTransfers(int)
+{
+    return true;
+}
+
 void Hid_Thread::settlePause()
 {
     QThread::msleep(settleStepMs);

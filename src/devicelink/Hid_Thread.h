@@ -50,6 +50,9 @@ public:
     bool sendCommand(int len, bool settle);
     bool queryCommand(int len);
     static void settlePause();
+    // Blocks until every transfer asked for so far has ended; false when
+    // they did not within timeoutMs. Tests and shutdown use it.
+    bool waitForTransfers(int timeoutMs = 30000);
 
     // How long one payload read of a query may wait before the transfer fails.
     static constexpr int payloadReadTimeoutMs = 1000;
