@@ -1,8 +1,28 @@
 #include "DeviceTable.h"
 
+#include <QDebug>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
+
+// A table lists a handful of products; a larger count is a damaged or hostile
+// file, and each entry costs a HID enumeration in the device check, so the
+// reader stops there.
+constexpr int maxEntries = 64;
+
+int entryCount(const QSettings &ini)
+{
+    const qlonglong total = ini.value(QStringLiteral("common/total"), 0).toLongLong();
+    if (total > maxEntries) {
+        qDebug().noquote() << QStringLiteral("Device table: %1 entries announced, reading the first %2")
+                                  .arg(total)
+                                  .arg(maxEntries);
+        return maxEntries;
+    }
+    return int(std::max<qlonglong>(total, 0));
+}
 
 uint16_t hex16(const QSettings &ini, const QString &key)
 {
@@ -24,7 +44,8 @@ DeviceTable readDeviceTable(const QString &fileName, const QStringList &productN
 {
     QSettings ini(fileName, QSettings::IniFormat);
     DeviceTable table;
-    for (int i = 0; i < ini.value(QStringLiteral("common/total"), 0).toInt(); ++i) {
+    const int count = entryCount(ini);
+    for (int i = 0; i < count; ++i) {
         const QString group = QString::number(i) + QLatin1Char('/');
         DeviceEntry entry;
         entry.type = hexInt(ini, group + QStringLiteral("type"), -1);
