@@ -34,6 +34,15 @@ class FakeView : public QObject {
     Q_PROPERTY(QVariantList macroNames MEMBER macroNames)
     Q_PROPERTY(QVariantMap macroIndexes MEMBER macroIndexes)
     Q_PROPERTY(QVariantMap macroUse MEMBER macroUse)
+    // The fire-mode store: the name list (type 1), name -> stored record, and
+    // the profile's selected name.
+    Q_PROPERTY(QVariantList gunNames MEMBER gunNames)
+    Q_PROPERTY(QVariantMap gunData MEMBER gunData)
+    Q_PROPERTY(QString selectGun MEMBER selectGun)
+    // Language groups by type ("0" to "6"); a type not in it answers "group N".
+    Q_PROPERTY(QVariantMap globalStrings MEMBER globalStrings)
+    // Whether the desktop has a scroll-lines setting of its own.
+    Q_PROPERTY(bool desktopScrollLines MEMBER desktopScrollLines)
 public:
     QStringList calls() const { return log; }
     bool isEnabled() const { return enabled; }
@@ -47,6 +56,10 @@ public:
     bool profileFileTaken = true;
     QVariantMap macroFiles, macroIndexes, macroUse;
     QVariantList macroNames;
+    QVariantList gunNames;
+    QVariantMap gunData, globalStrings;
+    QString selectGun;
+    bool desktopScrollLines = true;
 
 public slots:
     void clear()
@@ -62,6 +75,8 @@ public slots:
     QStringList getGlobalStrings(QVariant type, QString langCode)
     {
         note(QStringLiteral("getGlobalStrings %1 %2").arg(type.toInt()).arg(langCode));
+        if (globalStrings.contains(type.toString()))
+            return globalStrings.value(type.toString()).toStringList();
         return {QStringLiteral("group %1").arg(type.toInt())};
     }
     void setEnabled(bool on)
@@ -98,6 +113,7 @@ public slots:
     void setDoubleClickSpeed(uint speed) { note(QStringLiteral("setDoubleClickSpeed %1").arg(speed)); }
     uint getVerticalScrollLines() { return note(QStringLiteral("getVerticalScrollLines"), scrollLines).toUInt(); }
     void setVerticalScrollLines(uint lines) { note(QStringLiteral("setVerticalScrollLines %1").arg(lines)); }
+    bool hasDesktopScrollLines() { return desktopScrollLines; }
     QVariantList ui_8DH_GetRGBLedEffect() { return note(QStringLiteral("ui_8DH_GetRGBLedEffect"), ledEffect).toList(); }
     void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, QVariantList configs)
     {
@@ -128,12 +144,16 @@ public slots:
         return note(QStringLiteral("getMacroKey %1").arg(index), macroKeys.value(QString::number(index), 0));
     }
     // The macro store.
-    QVariantList getNameList(QVariant type) { return note(QStringLiteral("getNameList %1").arg(type.toInt()), macroNames).toList(); }
+    QVariantList getNameList(QVariant type)
+    {
+        return note(QStringLiteral("getNameList %1").arg(type.toInt()), type.toInt() == 1 ? gunNames : macroNames).toList();
+    }
     QVariant updataNameList(QVariant type, QStringList nameList)
     {
-        macroNames.clear();
+        QVariantList &names = type.toInt() == 1 ? gunNames : macroNames;
+        names.clear();
         for (const QString &name : nameList)
-            macroNames << name;
+            names << name;
         return note(QStringLiteral("updataNameList %1 %2").arg(type.toInt()).arg(nameList.join(QLatin1Char(','))), true);
     }
     QVariant createMacroIni(QVariant name, QVariant macroIndex)
@@ -184,6 +204,27 @@ public slots:
     }
     void changeMacroFileIndex(QVariant macroIndex) { note(QStringLiteral("changeMacroFileIndex %1").arg(macroIndex.toString())); }
     void setMacroKey(int index, QVariant macroName) { note(QStringLiteral("setMacroKey %1 %2").arg(index).arg(macroName.toString())); }
+    // The fire-mode store.
+    void saveGundata(QVariantList src6)
+    {
+        gunData.insert(src6.value(0).toString(), src6.mid(1));
+        note(QStringLiteral("saveGundata %1").arg(joined(src6)));
+    }
+    void modifyGundata(QVariant modifyType, QVariantList src6)
+    {
+        if (modifyType.toInt() == 0)
+            gunData.remove(src6.value(0).toString());
+        if (modifyType.toInt() == 1) {
+            gunData.remove(src6.value(6).toString());
+            gunData.insert(src6.value(0).toString(), src6.mid(1, 5));
+        }
+        note(QStringLiteral("modifyGundata %1 %2").arg(modifyType.toInt()).arg(joined(src6)));
+    }
+    QVariantList getGunData(QVariant name)
+    {
+        return note(QStringLiteral("getGunData %1").arg(name.toString()), gunData.value(name.toString())).toList();
+    }
+    QVariant getselectGun(QVariant index) { return note(QStringLiteral("getselectGun %1").arg(index.toInt()), selectGun); }
     // Profile files.
     void copyProfile(int destprofile, int srcprofile)
     {

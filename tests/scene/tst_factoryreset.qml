@@ -99,5 +99,15 @@ Item {
             mouseRelease(area, 100, 10)
             verify(sure.visible)
         }
+
+        function test_reopensCentredAfterADrag() {
+            openByButton()
+            var area = findChild(sure, "dragArea")
+            mouseDrag(area, 100, 10, -300, -200)
+            compare([sure.x, sure.y], [0, 0])
+            mouseClick(findChild(sure, "cancelButton"))
+            openByButton()
+            compare([sure.x, sure.y], [(1000 - 427) / 2, (640 - 102) / 2])
+        }
     }
 }

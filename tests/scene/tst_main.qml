@@ -131,9 +131,11 @@ Item {
             verify(bar.y > 0)
             bar.dragBy(-500)
             compare(list.contentY, 0)
-            bar.dragBy(100000)
-            bar.dragBy(10)  // past the end only upward moves count
+            bar.dragBy(100000)  // one fast jump stops at the end of the content
+            compare(list.contentY, list.contentHeight - list.height)
+            bar.dragBy(10)
             var end = list.contentY
+            compare(end, list.contentHeight - list.height)
             bar.dragBy(10)
             compare(list.contentY, end)
             bar.dragBy(-10)

@@ -31,6 +31,11 @@ Item {
 
     readonly property string chineseCode: "lang_025044"
     readonly property string makerAddress: "https://www.branvel.example/qx4"
+    // The help menu's first row: the address as people type it, fitting the row.
+    readonly property string makerSite: "www.branvel.example"
+    // This model has no fire modes, so the manager's button stays hidden; the
+    // developer switch "--show-fire-modes" on the command line shows it.
+    property bool showFireModes: Qt.application.arguments.indexOf("--show-fire-modes") >= 0
 
     signal msg_KB(bool isDown, int usbCode)
     signal msg_MS(bool isDown, int mouseCode, int x, int y)
@@ -53,6 +58,7 @@ Item {
         if (language === 1)
             loadChineseTexts()
         macroEditorMain.init()
+        gunControlMain.init()
         profileMain.init()
         initPanels(false)
         keyMenuMain.init()
@@ -79,14 +85,24 @@ Item {
     // ---- helpers ----
 
     function loadChineseTexts() {
-        askMenu.rows = [makerAddress, "更新", "版本:1.0"]
-        mainLang = ui_View.getGlobalStrings(0, chineseCode)
-        keyMatrixMain.keyMatrixLang = ui_View.getGlobalStrings(1, chineseCode)
-        keyMenuMain.keyMenuLang = ui_View.getGlobalStrings(2, chineseCode)
-        macroEditorMain.macroEditorLang = ui_View.getGlobalStrings(3, chineseCode)
-        macroKeyMain.macroKeyLang = ui_View.getGlobalStrings(5, chineseCode)
+        askMenu.rows = [makerSite, "更新", "版本:1.0"]
+        var texts = languageTexts
+        mainLang = texts.load(0, mainLang)
+        keyMatrixMain.keyMatrixLang = texts.load(1, keyMatrixMain.keyMatrixLang)
+        keyMenuMain.keyMenuLang = texts.load(2, keyMenuMain.keyMenuLang)
+        macroEditorMain.macroEditorLang = texts.load(3, macroEditorMain.macroEditorLang)
+        gunControlMain.gunControlLang = texts.load(4, gunControlMain.gunControlLang)
+        macroKeyMain.macroKeyLang = texts.load(5, macroKeyMain.macroKeyLang)
         // The "other" group only feeds the DPI-switch notification texts.
-        ui_View.getGlobalStrings(6, chineseCode)
+        texts.load(6, new Array(8).fill(""))
+        texts.report()
+    }
+
+    // Reads the second language's lists; English stands in for what it lacks.
+    LanguageTexts {
+        id: languageTexts
+        objectName: "languageTexts"
+        code: mainIten.chineseCode
     }
 
     function endProtectUI() {
@@ -184,6 +200,8 @@ Item {
             macroEditorMain.macroEditorFocus()
         if (macroKeyMain.visible)
             macroKeyMain.macroKeyFocus()
+        if (gunControlMain.visible)
+            gunControlMain.gunControlFocus()
     }
 
     function askMenuCmd(cmd) {
@@ -234,6 +252,13 @@ Item {
             id: envItem
         }
 
+        MainLogo {
+            id: mainLogo
+            x: 18
+            y: 32
+            fontFamily: mainIten.fontFamily
+        }
+
         Column {
             id: panelleft
             x: 18
@@ -248,6 +273,7 @@ Item {
                 fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed
                 keyCodes: _KeyCodeString
                 mouseView: mouseMain
+                fireModeName: gunControlMain.selectGunName
                 onClickFrame: mainIten.focusControl()
                 onEnterBtn: function (index) { if (!keyMenuMain.visible) mouseMain.selectKey = index }
                 onLeaveBtn: function (index) { if (!keyMenuMain.visible) mouseMain.selectKey = -1 }
@@ -257,12 +283,18 @@ Item {
             MacroBar {
                 id: macroBG
                 text: macroEditorMain.macroEditorLang[0]
+                gunText: gunControlMain.gunControlLang[0]
+                gunButtonShown: mainIten.showFireModes
                 fontFamily: mainIten.fontFamily
                 fontSize: mainIten.fontNormalSize
                 fontColor: mainIten.fontColor
                 onOpenMacroEditor: {
                     mainIten.focusControl()
                     macroEditorMain.open()
+                }
+                onOpenGunControl: {
+                    mainIten.focusControl()
+                    gunControlMain.open()
                 }
             }
 
@@ -365,6 +397,12 @@ Item {
         }
 
         // The scroll track beside the right column; the bar moves inside it.
+        ScrollTrack {
+            id: scrollTrack
+            x: 1000 - 9 - width
+            y: 32
+        }
+
         Item {
             x: 1000 - 9 - 8
             y: 32
@@ -432,7 +470,7 @@ Item {
             objectName: "askMenu"
             x: 790
             y: 24
-            rows: [mainIten.makerAddress, "update", "verison:1.0"]
+            rows: [mainIten.makerSite, "update", "verison:1.0"]
             fontFamily: mainIten.fontFamily
             fontSize: mainIten.fontNormalSize
             fontColor: mainIten.fontColor
@@ -465,6 +503,15 @@ Item {
         fontSize: mainIten.fontNormalSize
         fontColor: mainIten.fontColor
         onDeleteMacroSignal: function (macroName) { keyMatrixMain.deleteMacroProc(macroName) }
+    }
+
+    GunControl {
+        id: gunControlMain
+        objectName: "gunControlMain"
+        mask: mainMask
+        fontFamily: mainIten.fontFamily
+        fontSize: mainIten.fontNormalSize
+        fontColor: mainIten.fontColor
     }
 
     Profile {

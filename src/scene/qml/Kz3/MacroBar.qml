@@ -1,31 +1,38 @@
 // The bar under the button list: the button that opens the macro manager, and
-// the fire-mode manager's button, which this model keeps hidden.
+// the fire-mode manager's button, which this model keeps hidden (a developer
+// switch of the root shows it).
 import QtQuick
 
 Rectangle {
     id: bar
     property string text
+    property string gunText
+    property bool gunButtonShown: false
     property string fontFamily
     property int fontSize: 12
     property color fontColor: "#ffffff"
     signal openMacroEditor()
+    signal openGunControl()
 
     width: 242
-    height: 38
+    height: buttons.height + 20
     color: "#b31a1a1a"
 
-    Rectangle {
-        objectName: "macroEditorButton"
-        x: 10
-        anchors.verticalCenter: parent.verticalCenter
+    component BarButton: Rectangle {
+        id: button
+        property alias text: label.text
+        signal clicked()
+
         width: 222
         height: 18
         radius: 2
         color: area.pressed ? "#c04000" : area.containsMouse ? "#fd4f00" : "#3a3a3a"
 
         Text {
+            id: label
             anchors.centerIn: parent
-            text: bar.text
+            width: Math.min(implicitWidth, parent.width - 8)
+            elide: Text.ElideRight
             font.family: bar.fontFamily
             font.pixelSize: bar.fontSize
             color: bar.fontColor
@@ -35,7 +42,27 @@ Rectangle {
             id: area
             anchors.fill: parent
             hoverEnabled: true
+            onClicked: button.clicked()
+        }
+    }
+
+    Column {
+        id: buttons
+        x: 10
+        y: 10
+        spacing: 20
+
+        BarButton {
+            objectName: "macroEditorButton"
+            text: bar.text
             onClicked: bar.openMacroEditor()
+        }
+
+        BarButton {
+            objectName: "gunControlButton"
+            visible: bar.gunButtonShown
+            text: bar.gunText
+            onClicked: bar.openGunControl()
         }
     }
 }

@@ -28,8 +28,11 @@ Rectangle {
                 height: 21
                 color: rowArea.containsMouse ? "#fd4f00" : "transparent"
                 Text {
+                    objectName: "askMenuText" + index
                     x: 6
+                    width: parent.width - 2 * x
                     anchors.verticalCenter: parent.verticalCenter
+                    elide: Text.ElideRight
                     text: modelData
                     font.family: menu.fontFamily
                     font.pixelSize: menu.fontSize

@@ -1,7 +1,8 @@
 // The factory-reset confirmation: title strip, message, OK and Cancel. It is
 // shown over the overlay `mask` with open(); both buttons hide it and the
 // overlay, OK then reports `confirmed` for the root to reset the profile. The
-// box can be dragged anywhere inside the window area, never partly outside.
+// box can be dragged anywhere inside the window area, never partly outside,
+// and opens centred every time.
 import QtQuick
 
 Rectangle {
@@ -47,7 +48,11 @@ Rectangle {
         y = clamp(y + dy, areaHeight - height)
     }
 
+    // Every opening starts in the middle of the window, wherever the box
+    // was dragged the last time.
     function open() {
+        x = (areaWidth - width) / 2
+        y = (areaHeight - height) / 2
         showWithMask(true)
     }
 

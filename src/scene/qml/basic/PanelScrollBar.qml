@@ -1,6 +1,6 @@
 // The right column's scroll bar: its size and place follow the list's visible
-// area; dragging it moves the list, never past the top, and past the bottom
-// only upwards.
+// area; dragging it moves the list, never past either end of the content,
+// however far one pointer move jumps.
 import QtQuick
 
 Rectangle {
@@ -20,11 +20,8 @@ Rectangle {
     height: flickable ? Math.min(1, flickable.visibleArea.heightRatio) * trackHeight : trackHeight
 
     function dragBy(offset) {
-        var next = flickable.contentY + offset
-        if (next < 0)
-            flickable.contentY = 0
-        else if (flickable.contentY < flickable.contentHeight - flickable.height || offset < 0)
-            flickable.contentY = next
+        var last = Math.max(0, flickable.contentHeight - flickable.height)
+        flickable.contentY = Math.max(0, Math.min(last, flickable.contentY + offset))
     }
 
     Rectangle {
