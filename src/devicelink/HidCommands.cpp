@@ -1,7 +1,9 @@
-// One slot per mouse command. Each takes the busy token, fills the block and
-// the payload, runs the transfer, and hands answers back through its outputs.
-// Transfer failures are not reported to the caller; a dropped command writes
-// its failure text to the debug output.
+// One slot per mouse command. A write fills its block and payload from the
+// caller's values at once and queues the transfer; a query queues its transfer
+// and waits for the answer. Either way the transfer itself runs on the link's
+// transfer queue: it takes the busy token, runs, and gives it back. Transfer
+// failures are not reported to the caller; a command that cannot get the
+// token writes its failure text to the debug output.
 
 #include "Hid_Thread.h"
 
@@ -16,22 +18,75 @@ constexpr int colourLength(uchar type) { return type == 2 ? 4 : 24; }
 constexpr int ledStepGapMs = 30;
 constexpr int afterPlainSendMs = 8;
 
-void failed(const char *text) { qDebug().noquote() << QString::fromLatin1(text); }
+using Payload = std::array<uchar, blockPayload>;
+
+Payload copyPayload(const uchar *src, int n)
+{
+    Payload data{};
+    std::copy_n(src, n, data.begin());
+    return data;
+}
 }  // namespace
+
+void Hid_Thread::linkFailed(const char *text) { qDebug().noquote() << QString::fromLatin1(text); }
+
+void Hid_Thread::postCommand(const char *failure, std::function<bool()> transfer)
+{
+    queue->post([this, failure, transfer = std::move(transfer)] {
+        if (!acquireLink()) {
+            writesLost = true;
+            return linkFailed(failure);
+        }
+        if (!transfer())
+            writesLost = true;
+    });
+}
+
+bool Hid_Thread::runQuery(const char *failure, const std::function<void()> &transfer)
+{
+    bool ran = false;
+    queue->run([&] {
+        if (!acquireLink())
+            return linkFailed(failure);
+        ran = true;
+        transfer();
+    });
+    return ran;
+}
+
+void Hid_Thread::postPayloadCommand(const char *failure, const CommandPacket &packet, const uchar *src, int n,
+                                    bool settle)
+{
+    postCommand(failure, [this, packet, n, settle, data = copyPayload(src, n)] {
+        putBlock(packet);
+        std::copy_n(data.begin(), n, payload.begin());
+        return sendCommand(n, settle);
+    });
+}
+
+void Hid_Thread::postBlock(const char *failure, const CommandPacket &packet, bool settle)
+{
+    postCommand(failure, [this, packet, settle] {
+        putBlock(packet);
+        const bool sent = sendCommand(0, settle);
+        if (!settle)
+            QThread::msleep(afterPlainSendMs);
+        return sent;
+    });
+}
 
 bool Hid_Thread::querySecrecyCode(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4)
 {
-    if (!acquireLink()) {
-        failed("cmd Failed 00");
-        return false;
-    }
-    putBlock(CommandPacket(0x00, {byte1, byte2, byte3, byte4}));
-    reportIn.fill(0);
-    const bool ok = queryCommand(0);
-    byte1 = reportIn[2];
-    byte2 = reportIn[3];
-    byte3 = reportIn[4];
-    byte4 = reportIn[5];
+    bool ok = false;
+    runQuery("cmd Failed 00", [&] {
+        putBlock(CommandPacket(0x00, {byte1, byte2, byte3, byte4}));
+        reportIn.fill(0);
+        ok = queryCommand(0);
+        byte1 = reportIn[2];
+        byte2 = reportIn[3];
+        byte3 = reportIn[4];
+        byte4 = reportIn[5];
+    });
     return ok;
 }
 
@@ -42,177 +97,141 @@ void Hid_Thread::hid_00H_GetSecrecyCode(uchar &byte1, uchar &byte2, uchar &byte3
 
 void Hid_Thread::hidXw4_03H_SetReportRate(uchar rate)
 {
-    if (!acquireLink())
-        return failed("hidXw4_03H_SetReportRate");
-    putBlock(CommandPacket(0x03, {0x01, rate}));
-    sendCommand(0, true);
+    postBlock("hidXw4_03H_SetReportRate", CommandPacket(0x03, {0x01, rate}), true);
 }
 
 void Hid_Thread::hidXw4_LEDControl(uchar effect, uchar brightnessSpeed, uchar color)
 {
-    // One token for both blocks: the first send gives it back, the second
-    // block follows without taking it again.
-    if (!acquireLink())
-        return failed("hidXw4_LEDControl");
-    putBlock(CommandPacket(0x10, {effect, uchar(color + 1)}));
-    sendCommand(0, true);
-    QThread::msleep(ledStepGapMs);
-    putBlock(CommandPacket(0x11, {brightnessSpeed}));
-    sendCommand(0, true);
+    // One token and one queued transfer for both blocks: nothing can come
+    // between them.
+    postCommand("hidXw4_LEDControl", [=, this] {
+        putBlock(CommandPacket(0x10, {effect, uchar(color + 1)}));
+        const bool first = sendCommand(0, true);
+        QThread::msleep(ledStepGapMs);
+        putBlock(CommandPacket(0x11, {brightnessSpeed}));
+        return sendCommand(0, true) && first;
+    });
 }
 
 void Hid_Thread::hid_02H_SetCurrentProfile(uchar profile)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 02");
-    putBlock(CommandPacket(0x02, {profile}));
-    sendCommand(0, false);
-    QThread::msleep(afterPlainSendMs);
+    postBlock("cmd Failed 02", CommandPacket(0x02, {profile}), false);
 }
 
 void Hid_Thread::hidXw4_0CH_setProfile(uchar *src128, uchar profileData)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 0C");
-    putBlock(CommandPacket(0x0C, {profileData, blockPayload}));
-    std::copy_n(src128, blockPayload, payload.begin());
-    sendCommand(blockPayload, true);
+    postPayloadCommand("cmd Failed 0C", CommandPacket(0x0C, {profileData, blockPayload}), src128, blockPayload,
+                       true);
 }
 
 void Hid_Thread::hidXw4_8CH_readProfile(uchar *src128, uchar profileNo)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 8c");
-    putBlock(CommandPacket(0x8C, {profileNo}));
-    reportIn.fill(0);
-    std::copy_n(src128, blockPayload, payload.begin());
-    queryCommand(blockPayload);
-    std::copy_n(payload.begin(), blockPayload, src128);
+    runQuery("cmd Failed 8c", [&] {
+        putBlock(CommandPacket(0x8C, {profileNo}));
+        reportIn.fill(0);
+        std::copy_n(src128, blockPayload, payload.begin());
+        queryCommand(blockPayload);
+        std::copy_n(payload.begin(), blockPayload, src128);
+    });
 }
 
 void Hid_Thread::hid_03H_SetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 03");
-    putBlock(CommandPacket(0x03, {byte1, byte2, byte3, byte4}));
-    sendCommand(0, false);
-    QThread::msleep(afterPlainSendMs);
+    postBlock("cmd Failed 03", CommandPacket(0x03, {byte1, byte2, byte3, byte4}), false);
 }
 
 void Hid_Thread::hid_04H_SetGunData(uchar par0, uchar par1, uchar par2, uchar par3, uchar par4)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 04");
-    putBlock(CommandPacket(0x04, {par0, par1, par2, par3, par4}));
-    sendCommand(0, true);
+    postBlock("cmd Failed 04", CommandPacket(0x04, {par0, par1, par2, par3, par4}), true);
 }
 
 void Hid_Thread::hid_0EH_SetXYSensitive(uchar par0, uchar par1)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 0E");
-    putBlock(CommandPacket(0x0E, {par0, par1}));
-    sendCommand(0, true);
+    postBlock("cmd Failed 0E", CommandPacket(0x0E, {par0, par1}), true);
 }
 
 void Hid_Thread::hid_81H_GetReportRate(uchar &rate)
 {
-    if (!acquireLink())
-        return failed("cmd Failed");
-    putBlock(CommandPacket(0x81, {}));
-    reportIn = {0x00, 0x81, rate, 0, 0, 0, 0, 0, 0};
-    queryCommand(0);
-    rate = reportIn[2];
+    runQuery("cmd Failed", [&] {
+        putBlock(CommandPacket(0x81, {}));
+        reportIn = {0x00, 0x81, rate, 0, 0, 0, 0, 0, 0};
+        queryCommand(0);
+        rate = reportIn[2];
+    });
 }
 
 void Hid_Thread::hid_83H_GetKeyboardoption(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4)
 {
-    if (!acquireLink())
-        return failed("cmd Failed");
-    putBlock(CommandPacket(0x83, {}));
-    reportIn = {0x00, 0x83, byte1, byte2, byte3, byte4, 0, 0, 0};
-    queryCommand(0);
-    byte1 = reportIn[2];
-    byte2 = reportIn[3];
-    byte3 = reportIn[4];
-    byte4 = reportIn[5];
+    runQuery("cmd Failed", [&] {
+        putBlock(CommandPacket(0x83, {}));
+        reportIn = {0x00, 0x83, byte1, byte2, byte3, byte4, 0, 0, 0};
+        queryCommand(0);
+        byte1 = reportIn[2];
+        byte2 = reportIn[3];
+        byte3 = reportIn[4];
+        byte4 = reportIn[5];
+    });
 }
 
 void Hid_Thread::hid_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 0D");
-    putBlock(CommandPacket(0x0D, {effect, option1, option2}));
-    sendCommand(0, true);
+    postBlock("cmd Failed 0D", CommandPacket(0x0D, {effect, option1, option2}), true);
 }
 
 void Hid_Thread::hid_10H_SetLED8StageColor(uchar type, uchar *src24)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 10");
     const int n = colourLength(type);
-    putBlock(CommandPacket(0x10, {type, uchar(n)}));
-    std::copy_n(src24, n, payload.begin());
-    sendCommand(n, true);
+    postPayloadCommand("cmd Failed 10", CommandPacket(0x10, {type, uchar(n)}), src24, n, true);
 }
 
 void Hid_Thread::hid_11H_SetDPISet(uchar dpiStage, uchar *src8)
 {
-    if (!acquireLink())
-        return failed("cmd Failed 11");
-    putBlock(CommandPacket(0x11, {dpiStage, dpiTableLength}));
-    std::copy_n(src8, dpiTableLength, payload.begin());
-    sendCommand(dpiTableLength, true);
+    postPayloadCommand("cmd Failed 11", CommandPacket(0x11, {dpiStage, dpiTableLength}), src8, dpiTableLength,
+                       true);
 }
 
 void Hid_Thread::hid_0DH_SetKeyMatrix(uchar *src128, uchar index)
 {
-    if (!acquireLink())
-        return failed("hid_0DH_SetKeyMatrix");
-    putBlock(CommandPacket(0x0D, {index, blockPayload}));
-    std::copy_n(src128, blockPayload, payload.begin());
-    sendCommand(blockPayload, true);
+    postPayloadCommand("hid_0DH_SetKeyMatrix", CommandPacket(0x0D, {index, blockPayload}), src128, blockPayload,
+                       true);
 }
 
 void Hid_Thread::hid_0FH_SetMacroKey(uchar macroId, uchar *src128)
 {
-    if (!acquireLink())
-        return failed("hid_0FH_SetMacroKey");
-    putBlock(CommandPacket(0x0F, {macroId, blockPayload}));
-    std::copy_n(src128, blockPayload, payload.begin());
-    sendCommand(blockPayload, true);
+    postPayloadCommand("hid_0FH_SetMacroKey", CommandPacket(0x0F, {macroId, blockPayload}), src128, blockPayload,
+                       true);
 }
 
 void Hid_Thread::hid_8BH_GetCurrentDPIStage(uchar &dpiStage)
 {
-    if (!acquireLink())
-        return failed("cmd Failed");
-    putBlock(CommandPacket(0x8B, {}));
-    reportIn.fill(0);
-    queryCommand(0);
-    dpiStage = reportIn[2];
+    runQuery("cmd Failed", [&] {
+        putBlock(CommandPacket(0x8B, {}));
+        reportIn.fill(0);
+        queryCommand(0);
+        dpiStage = reportIn[2];
+    });
 }
 
 void Hid_Thread::hid_8DH_GetRGBLedEffect(uchar &effect, uchar &option1, uchar &option2)
 {
-    if (!acquireLink())
-        return failed("cmd Failed");
-    putBlock(CommandPacket(0x8D, {}));
-    reportIn.fill(0);
-    queryCommand(0);
-    effect = reportIn[2];
-    option1 = reportIn[3];
-    option2 = reportIn[4];
+    runQuery("cmd Failed", [&] {
+        putBlock(CommandPacket(0x8D, {}));
+        reportIn.fill(0);
+        queryCommand(0);
+        effect = reportIn[2];
+        option1 = reportIn[3];
+        option2 = reportIn[4];
+    });
 }
 
 void Hid_Thread::hid_90H_GetLED8StageColor(uchar type, uchar *src24)
 {
-    if (!acquireLink())
-        return failed("cmd Failed");
     const int n = colourLength(type);
-    putBlock(CommandPacket(0x90, {type}));
-    reportIn.fill(0);
-    std::copy_n(src24, n, payload.begin());
-    queryCommand(n);
-    std::copy_n(payload.begin(), n, src24);
+    runQuery("cmd Failed", [&] {
+        putBlock(CommandPacket(0x90, {type}));
+        reportIn.fill(0);
+        std::copy_n(src24, n, payload.begin());
+        queryCommand(n);
+        std::copy_n(payload.begin(), n, src24);
+    });
 }

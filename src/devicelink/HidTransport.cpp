@@ -1,5 +1,7 @@
 // The transfer machinery: busy token, command block framing, payload chunking
 // by the device's report length, the settle pauses and the packet cipher.
+// Everything here runs on the transfer queue's worker, one transfer at a time;
+// nothing in a transfer processes GUI events.
 
 #include "Hid_Thread.h"
 
@@ -7,7 +9,6 @@
 #include "LinkState.h"
 #include "PacketCipher.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 
 #include <algorithm>
@@ -36,20 +37,25 @@ void Hid_Thread::USBDataDecipher(uchar FIFOBuf[], uchar SecrecyCode[])
 
 bool Hid_Thread::acquireLink()
 {
+    // The queue runs one transfer at a time, so the token is only ever held
+    // here by a transfer that did not give it back (see clearHidBusy).
     for (int attempt = 0; attempt < tokenAttempts; ++attempt) {
-        if (commandIdle) {
-            commandIdle = false;
+        bool idle = true;
+        if (commandIdle.compare_exchange_strong(idle, false))
             return true;
-        }
         QThread::msleep(tokenRetryMs);
-        QCoreApplication::processEvents();
     }
     return false;
 }
 
-bool Hid_Thread::waitForTransfers(int)
+bool Hid_Thread::waitForTransfers(int timeoutMs) const
 {
-    return true;
+    return queue->waitIdle(timeoutMs);
+}
+
+int Hid_Thread::pendingTransfers() const
+{
+    return queue->pending();
 }
 
 void Hid_Thread::settlePause()
@@ -72,10 +78,10 @@ bool Hid_Thread::failTransfer()
 
 bool Hid_Thread::openAndSendBlock(int len, int &reportLength)
 {
-    const DeviceSlot *slot = currentSlot();
-    if (!slot || !openCommandInterface(curDeviceIndex))
+    DeviceSlot slot;
+    if (!currentSlot(slot) || !openCommandInterface(curDeviceIndex))
         return failTransfer();
-    reportLength = slot->reportLength;
+    reportLength = slot.reportLength;
     if (len > 0 && reportLength <= 0) {
         debugText("Device table: no report length");
         return failTransfer();
@@ -91,7 +97,6 @@ bool Hid_Thread::openAndSendBlock(int len, int &reportLength)
 
 bool Hid_Thread::sendCommand(int len, bool settle)
 {
-    QCoreApplication::processEvents();
     int reportLength = 0;
     if (!openAndSendBlock(len, reportLength))
         return false;

@@ -10,45 +10,68 @@
 #include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 Hid_Thread::Hid_Thread(HidBackend *backend, QObject *parent)
-    : QThread(parent), hid(backend ? backend : &HidBackend::instance())
+    : QThread(parent), hid(backend ? backend : &HidBackend::instance()),
+      queue(std::make_unique<TransferQueue>())
 {
 }
 
 Hid_Thread::~Hid_Thread()
 {
-    watchRunning = false;
-    watchFuture.waitForFinished();
+    // What was asked for still reaches the mouse; then nothing uses the link.
+    queue.reset();
+    stopWatch();
     closeCommandInterface();
     closeEventInterface();
 }
 
 // ---- device table and matching ----
 
+namespace {
+// The command and event interfaces of one table entry on the bus; both
+// empty unless both were found.
+std::pair<QString, QString> findInterfaces(HidBackend &hid, const DeviceEntry &entry)
+{
+    QString p1, p2;
+    for (const HidInterfaceInfo &info : hid.enumerate(entry.vid, entry.pid)) {
+        if (info.usagePage == entry.usagePage && info.usage == entry.usage)
+            p1 = QString::fromStdString(info.path);
+        if (info.usagePage == entry.usagePage2 && info.usage == entry.usage2)
+            p2 = QString::fromStdString(info.path);
+        if (!p1.isEmpty() && !p2.isEmpty())
+            return {p1, p2};
+    }
+    return {};
+}
+}  // namespace
+
 void Hid_Thread::matchDevices(const QList<DeviceEntry> &table)
 {
     QList<DeviceSlot> list;
+    int32_t matched = curDeviceIndex;
     for (int i = 0; i < table.size(); ++i) {
         const DeviceEntry &entry = table[i];
         list.append({i, entry.productName, entry.type, {}, {}, int32_t(entry.reportLength)});
-        QString p1, p2;
-        for (const HidInterfaceInfo &info : hid->enumerate(entry.vid, entry.pid)) {
-            if (info.usagePage == entry.usagePage && info.usage == entry.usage)
-                p1 = QString::fromStdString(info.path);
-            if (info.usagePage == entry.usagePage2 && info.usage == entry.usage2)
-                p2 = QString::fromStdString(info.path);
-            if (!p1.isEmpty() && !p2.isEmpty()) {
-                list[i].commandPath = p1;
-                list[i].eventPath = p2;
-                curDeviceIndex = i;
-                break;
-            }
-        }
-        if (!p1.isEmpty() && !p2.isEmpty())
+        const auto [command, event] = findInterfaces(*hid, entry);
+        if (!command.isEmpty()) {
+            list[i].commandPath = command;
+            list[i].eventPath = event;
+            matched = i;
             break;
+        }
     }
+    // List and index change together for the transfer queue, which reads both.
     QMutexLocker lock(&slotMutex);
     deviceList = list;
+    curDeviceIndex = matched;
+}
+
+bool Hid_Thread::mouseListed(const QList<DeviceEntry> &table) const
+{
+    return std::any_of(table.begin(), table.end(),
+                       [this](const DeviceEntry &entry) { return !findInterfaces(*hid, entry).first.isEmpty(); });
 }
 
 HidHandle *Hid_Thread::openInterface(int index, bool command)
@@ -99,11 +122,14 @@ void Hid_Thread::closeEventInterface()
     }
 }
 
-const DeviceSlot *Hid_Thread::currentSlot() const
+bool Hid_Thread::currentSlot(DeviceSlot &slot) const
 {
-    if (curDeviceIndex < 0 || curDeviceIndex >= deviceList.size())
-        return nullptr;
-    return &deviceList[curDeviceIndex];
+    QMutexLocker lock(&slotMutex);
+    const int index = curDeviceIndex;
+    if (index < 0 || index >= deviceList.size())
+        return false;
+    slot = deviceList[index];
+    return true;
 }
 
 // ---- connection sequence ----
@@ -124,7 +150,7 @@ void Hid_Thread::chkDeviceIsEnCode()
         for (int i = 0; i < 6; ++i)
             SecrecyCode[i + 1] = uchar(code[i].toLatin1());
 
-    QRandomGenerator random(quint32(QDateTime::currentSecsSinceEpoch()));
+    QRandomGenerator random{quint32(QDateTime::currentSecsSinceEpoch())};
     uchar challenge[4];
     for (uchar &c : challenge)
         c = uchar(random.generate() & 0xFF);
@@ -158,8 +184,16 @@ void Hid_Thread::chkDeviceIsEnCode()
 
 void Hid_Thread::startWatch(int index)
 {
+    // One watch at a time: a second task would outlive the first one's future.
+    stopWatch();
     watchRunning = true;
     watchFuture = QtConcurrent::run([this, index] { watchDevice(index); });
+}
+
+void Hid_Thread::stopWatch()
+{
+    watchRunning = false;
+    watchFuture.waitForFinished();
 }
 
 void Hid_Thread::watchDevice(int index)
@@ -174,8 +208,10 @@ void Hid_Thread::watchDevice(int index)
         if (!handle) {
             qDebug().noquote() << QStringLiteral("Device removed");
             QMetaObject::invokeMethod(this, [this] {
-                if (owner)
+                if (owner) {
                     owner->setViewEnabled(false);
+                    owner->deviceLost();
+                }
             }, Qt::QueuedConnection);
             watchRunning = false;
             return;

@@ -1,11 +1,13 @@
 #pragma once
 // The device link: finds the mouse's two HID interfaces through the device
 // table, moves command blocks and payloads with the busy token and the optional
-// cipher, and offers one slot per mouse command. The thread is never started;
-// the slots run on the caller's thread (the GUI thread).
+// cipher, and offers one slot per mouse command. The QThread itself is never
+// started: the slots are called on the caller's thread (the GUI thread), and
+// every transfer they ask for runs on the link's own transfer queue.
 
 #include "CommandPacket.h"
 #include "DeviceTable.h"
+#include "TransferQueue.h"
 
 #include <QFuture>
 #include <QList>
@@ -14,6 +16,8 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class HidBackend;
 struct HidHandle;
@@ -28,10 +32,10 @@ public:
 
     LinkOwner *owner = nullptr;
     QList<DeviceSlot> deviceList;
-    int32_t curDeviceIndex = 1;
+    std::atomic<int32_t> curDeviceIndex{1};
     HidHandle *commandHandle = nullptr;
     HidHandle *eventHandle = nullptr;
-    bool commandIdle = true;
+    std::atomic<bool> commandIdle{true};
     std::atomic<bool> watchRunning{false};
     QFuture<void> watchFuture;
     std::array<uchar, 9> reportOut{};
@@ -51,8 +55,14 @@ public:
     bool queryCommand(int len);
     static void settlePause();
     // Blocks until every transfer asked for so far has ended; false when
-    // they did not within timeoutMs. Tests and shutdown use it.
-    bool waitForTransfers(int timeoutMs = 30000);
+    // they did not within timeoutMs.
+    bool waitForTransfers(int timeoutMs = 30000) const;
+    // Transfers asked for that have not ended yet.
+    int pendingTransfers() const;
+    // Whether a write failed or was dropped since the last call; clears it.
+    bool takeLostWrites() { return writesLost.exchange(false); }
+    // Whether a mouse of the table is listed on the bus (nothing is opened).
+    bool mouseListed(const QList<DeviceEntry> &table) const;
 
     // How long one payload read of a query may wait before the transfer fails.
     static constexpr int payloadReadTimeoutMs = 1000;
@@ -91,12 +101,25 @@ public slots:
     void hid_90H_GetLED8StageColor(uchar type, uchar *src24);
 
 private:
+    // Queues a write: takes the token on the queue, or writes failure. The
+    // transfer says whether the mouse got everything.
+    void postCommand(const char *failure, std::function<bool()> transfer);
+    void postBlock(const char *failure, const CommandPacket &packet, bool settle);
+    // The payload is copied now, so later changes of src do not travel.
+    void postPayloadCommand(const char *failure, const CommandPacket &packet, const uchar *src, int n,
+                            bool settle);
+    // Runs a query on the queue and waits for it; false when the token could
+    // not be had.
+    bool runQuery(const char *failure, const std::function<void()> &transfer);
+    static void linkFailed(const char *text);
+
     void startWatch(int index);
+    void stopWatch();
     // The secrecy query; false when no exchange with the mouse took place.
     bool querySecrecyCode(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4);
     HidHandle *openInterface(int index, bool command);
-    // The slot at curDeviceIndex, or null when the index lies outside deviceList.
-    const DeviceSlot *currentSlot() const;
+    // A copy of the slot at curDeviceIndex; false when the index lies outside deviceList.
+    bool currentSlot(DeviceSlot &slot) const;
     void putBlock(const CommandPacket &packet);
     // First steps of both transfers: open the command interface and send the
     // block (enciphered when the cipher is on). False when the transfer ended.
@@ -105,6 +128,10 @@ private:
     bool failTransfer();
 
     HidBackend *hid;
-    // Guards the slot paths, which the watch task clears from its pool thread.
+    // Guards deviceList: the device check replaces it on the GUI thread while
+    // the transfer queue and the watch task read and clear its paths.
     mutable QMutex slotMutex;
+    std::atomic<bool> writesLost{false};
+    // Last member: it runs queued transfers that use the members above.
+    std::unique_ptr<TransferQueue> queue;
 };

@@ -21,4 +21,8 @@ public:
     virtual void showBalloon(const QString &text) = 0;
     // The mouse reported a switch to DPI stage (raw stage byte of its event report).
     virtual void dpiStageSwitched(int stage) = 0;
+    // The watch lost the event interface (on the GUI thread, after the view was
+    // disabled). A mouse that merely stopped answering is still listed then,
+    // and no device change will come for it.
+    virtual void deviceLost() {}
 };

@@ -120,6 +120,7 @@ void tst_Commands::writes()
 
     LinkFixture f(model);
     command(f.link);
+    QVERIFY(f.link.waitForTransfers());
     QCOMPARE(f.reports(ReportKind::SetFeature), blocks);
     QCOMPARE(f.reports(ReportKind::Output), payload);
     QVERIFY(f.reports(ReportKind::GetFeature).isEmpty());
@@ -239,6 +240,7 @@ void tst_Commands::ledControlTakesTheTokenOnce()
     // The second block goes out under the token the first one took (and gave back).
     LinkFixture f;
     f.link.hidXw4_LEDControl(1, 2, 3);
+    QVERIFY(f.link.waitForTransfers());
     const auto log = f.bus.log();
     QCOMPARE(log.size(), size_t(2));
     const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(log[1].time - log[0].time).count();

@@ -62,6 +62,7 @@ void tst_Matching::entrySelection()
 
     // The chosen mouse is the one that gets the traffic.
     link.hid_0EH_SetXYSensitive(5, 6);
+    QVERIFY(link.waitForTransfers());
     const auto &chosen = current == 0 ? a : b;
     QCOMPARE(chosen->xySensitivity(), (std::array<uint8_t, 2>{5, 6}));
 }

@@ -32,6 +32,8 @@ private slots:
     void failedFeatureReportFreesToken();
     void cipherOnTheWire();
     void zeroReportLengthFailsInsteadOfLooping();
+    void commandsQueueInTheOrderAsked();
+    void commandAskedDuringATransferWaitsItsTurn();
 };
 
 void tst_Transport::settledWriteKeepsEveryPause_data()
@@ -50,6 +52,7 @@ void tst_Transport::settledWriteKeepsEveryPause()
     MouseBlock block = countingBlock(0);
     const auto start = steady_clock::now();
     f.link.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(f.link.waitForTransfers());
     const auto end = steady_clock::now();
 
     const auto log = f.bus.log();
@@ -70,6 +73,7 @@ void tst_Transport::failedWriteMidPayload()
     MouseBlock block = countingBlock(9);
     f.bus.failNthWrite(2);
     f.link.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(f.link.waitForTransfers());
 
     const auto log = f.bus.log();
     QCOMPARE(log.size(), size_t(3));  // the block, one report, the failed report; nothing after
@@ -82,6 +86,7 @@ void tst_Transport::failedWriteMidPayload()
     // The link is usable again at once.
     f.bus.clearLog();
     f.link.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(f.link.waitForTransfers());
     QVERIFY(f.mouse->profileBlock(1) == block);
 }
 
@@ -113,6 +118,7 @@ void tst_Transport::busyTokenDropsCommand()
         f.link.hidXw4_8CH_readProfile(buffer.data(), 0);
     else
         f.link.hid_81H_GetReportRate(rate);
+    QVERIFY(f.link.waitForTransfers());
     const qint64 waited = timer.elapsed();
 
     QVERIFY2(waited >= 255 * 8, qPrintable(QString::number(waited)));
@@ -125,12 +131,14 @@ void tst_Transport::busyTokenDropsCommand()
 
 void tst_Transport::tokenFreedWhileWaitingIsTaken()
 {
-    // The wait processes events, so whatever frees the token (the holder
-    // finishing, or the bridge's reset) lets the waiting command through.
+    // Whatever frees the token while a transfer waits for it (the bridge's
+    // reset, from the GUI thread) lets the waiting command through.
     LinkFixture f;
     f.link.commandIdle = false;
-    QTimer::singleShot(100, &f.link, [&f] { f.link.commandIdle = true; });
     f.link.hid_0EH_SetXYSensitive(3, 4);
+    QTest::qWait(100);
+    f.link.commandIdle = true;
+    QVERIFY(f.link.waitForTransfers());
     QCOMPARE(f.reports(ReportKind::SetFeature), QStringList{"00 0e 03 04 00 00 00 00 ea"});
     QVERIFY(f.link.commandIdle);
 }
@@ -140,16 +148,19 @@ void tst_Transport::failedOpenClearsPathUntilNextCheck()
     LinkFixture f;
     f.bus.failOpens(true);
     f.link.hid_0EH_SetXYSensitive(1, 1);
+    QVERIFY(f.link.waitForTransfers());
     QVERIFY(f.link.deviceList[0].commandPath.isEmpty());
     QVERIFY(!f.link.deviceList[0].eventPath.isEmpty());
     QVERIFY(f.link.commandIdle);
 
     f.bus.failOpens(false);
     f.link.hid_0EH_SetXYSensitive(1, 1);
+    QVERIFY(f.link.waitForTransfers());
     QVERIFY(f.reports(ReportKind::SetFeature).isEmpty());  // not retried
 
     f.check();
     f.link.hid_0EH_SetXYSensitive(1, 1);
+    QVERIFY(f.link.waitForTransfers());
     QCOMPARE(f.reports(ReportKind::SetFeature).size(), 1);
 }
 
@@ -159,7 +170,9 @@ void tst_Transport::emptyPathSendsNothing()
     QCOMPARE(f.link.deviceList.size(), 2);
     MouseBlock block = countingBlock(1);
     f.link.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(f.link.waitForTransfers());
     f.link.hidXw4_03H_SetReportRate(1);
+    QVERIFY(f.link.waitForTransfers());
     QVERIFY(f.bus.log().empty());
     QCOMPARE(f.bus.openCount(), 0);
     QVERIFY(f.link.commandIdle);
@@ -205,6 +218,7 @@ void tst_Transport::failedFeatureReportFreesToken()
     f.bus.failNthSendFeature(1);
     MouseBlock block = countingBlock(1);
     f.link.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(f.link.waitForTransfers());
     QVERIFY(f.reports(ReportKind::Output).isEmpty());
     QVERIFY(f.link.commandIdle);
     QCOMPARE(f.bus.openHandles(), 0);
@@ -237,6 +251,7 @@ void tst_Transport::cipherOnTheWire()
     MouseBlock block = countingBlock(3);
     f.bus.clearLog();
     f.link.hidXw4_0CH_setProfile(block.data(), 2);
+    QVERIFY(f.link.waitForTransfers());
     QVERIFY(f.mouse->profileBlock(2) == block);
     QCOMPARE(f.reports(ReportKind::Output).first().left(3 * 4 - 1), QStringLiteral("00 03 04 05"));
     MouseBlock back{};
@@ -255,9 +270,51 @@ void tst_Transport::zeroReportLengthFailsInsteadOfLooping()
     MouseBlock block = countingBlock(1);
     QTest::ignoreMessage(QtDebugMsg, "Device table: no report length");
     f.link.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(f.link.waitForTransfers());
     QVERIFY(f.reports(ReportKind::SetFeature).isEmpty());
     QVERIFY(f.link.commandIdle);
     QCOMPARE(f.bus.openHandles(), 0);
+}
+
+
+void tst_Transport::commandsQueueInTheOrderAsked()
+{
+    // A write returns before the mouse has its bytes; the payload is the one
+    // the caller had when it asked, and the blocks go out whole, in order.
+    LinkFixture f;
+    MouseBlock block = countingBlock(5);
+    const MouseBlock asked = block;
+    f.link.hidXw4_LEDControl(1, 2, 3);
+    f.link.hidXw4_03H_SetReportRate(1);
+    f.link.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(f.link.pendingTransfers() > 0);
+    block.fill(0);
+    QVERIFY(f.link.waitForTransfers());
+    QCOMPARE(f.link.pendingTransfers(), 0);
+    QCOMPARE(f.reports(ReportKind::SetFeature),
+             (QStringList{"00 10 01 04 00 00 00 00 ea", "00 11 02 00 00 00 00 00 ec",
+                          "00 03 01 01 00 00 00 00 fa", "00 0c 01 80 00 00 00 00 72"}));
+    QVERIFY(f.mouse->profileBlock(1) == asked);
+    QVERIFY(f.link.commandIdle);
+}
+
+void tst_Transport::commandAskedDuringATransferWaitsItsTurn()
+{
+    // A click handled while the lighting command is between its two blocks
+    // (the GUI thread keeps running its event loop) queues behind it instead
+    // of taking over the prepared report.
+    LinkFixture f;
+    bool timerRan = false;
+    f.link.hidXw4_LEDControl(1, 2, 3);
+    QTimer::singleShot(150, &f.link, [&] {
+        timerRan = true;
+        f.link.hidXw4_03H_SetReportRate(1);
+    });
+    QTRY_VERIFY(timerRan);
+    QVERIFY(f.link.waitForTransfers());
+    QCOMPARE(f.reports(ReportKind::SetFeature),
+             (QStringList{"00 10 01 04 00 00 00 00 ea", "00 11 02 00 00 00 00 00 ec",
+                          "00 03 01 01 00 00 00 00 fa"}));
 }
 
 QTEST_GUILESS_MAIN(tst_Transport)
