@@ -1,41 +1,166 @@
 #include "SingleInstance.h"
 
-#include <QDataStream>
+#include <QDebug>
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QtEndian>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+namespace SingleInstanceWire {
+
 namespace {
-// Frame: one byte kind, then the body. 'M': UTF-8 message. 'C': big-endian
-// 32-bit number followed by the bytes.
 constexpr char messageKind = 'M';
 constexpr char copyDataKind = 'C';
+constexpr qsizetype headerSize = 4;
+}  // namespace
+
+qsizetype FrameReader::wanted() const
+{
+    if (broken || complete)
+        return 0;
+    if (!length)
+        return headerSize - header.size();
+    return qsizetype(*length) - body.size();
+}
+
+FrameReader::State FrameReader::feed(const char *data, qsizetype size, qsizetype &used)
+{
+    used = 0;
+    while (!broken && !complete) {
+        const qsizetype take = std::min(wanted(), size - used);
+        if (!length) {
+            header.append(data + used, take);
+            used += take;
+            if (header.size() < headerSize)
+                break;
+            const quint32 announced = qFromBigEndian<quint32>(header.constData());
+            if (announced > maxBodySize) {
+                broken = true;
+                break;
+            }
+            length = announced;
+            body.reserve(qsizetype(announced));
+        } else {
+            body.append(data + used, take);
+            used += take;
+        }
+        complete = length && body.size() == qsizetype(*length);
+        if (!complete && used == size)
+            break;
+    }
+    if (broken)
+        return State::Failed;
+    return complete ? State::Frame : State::NeedMore;
+}
+
+QByteArray FrameReader::takeFrame()
+{
+    if (!complete)
+        return {};
+    QByteArray frame = std::move(body);
+    body.clear();
+    header.clear();
+    length.reset();
+    complete = false;
+    return frame;
+}
+
+QByteArray encodeFrame(const QByteArray &body)
+{
+    QByteArray frame(headerSize, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(body.size()), frame.data());
+    return frame + body;
+}
+
+QByteArray textBody(const QString &text) { return messageKind + text.toUtf8(); }
+
+QByteArray copyDataBody(quint32 number, const QByteArray &bytes)
+{
+    QByteArray body(1 + headerSize, Qt::Uninitialized);
+    body[0] = copyDataKind;
+    qToBigEndian<quint32>(number, body.data() + 1);
+    return body + bytes;
+}
+
+std::optional<Message> decodeBody(const QByteArray &body)
+{
+    if (body.startsWith(messageKind))
+        return Message{Message::Kind::Text, QString::fromUtf8(body.mid(1)), 0, {}};
+    if (body.startsWith(copyDataKind) && body.size() >= 1 + headerSize)
+        return Message{Message::Kind::CopyData, {}, qFromBigEndian<quint32>(body.constData() + 1),
+                       body.mid(1 + headerSize)};
+    return std::nullopt;
+}
+
+}  // namespace SingleInstanceWire
+
+using namespace SingleInstanceWire;
+
+namespace {
 constexpr int connectTimeoutMs = 500;
 
-QString privateFolder(const QString &requested)
+// The runtime folder is private to the user (the session sets it up with mode
+// 0700, and Qt checks it); without one, a per-user folder in the temporary
+// directory, which is checked here because anyone may create names there.
+std::optional<QString> privateFolder(const QString &requested)
 {
     if (!requested.isEmpty())
         return requested;
-    // The runtime folder is private to the user (mode 0700); without one,
-    // fall back to a per-user folder in the temporary directory.
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) {
-        runtime = QDir::tempPath() + QStringLiteral("/qx4-%1").arg(getuid());
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return SingleInstance::fallbackFolder(QDir::tempPath());
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return std::nullopt;
     return runtime;
+}
+
+bool isPrivateDirectory(const struct stat &info)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 07777) == 0700;
 }
 }  // namespace
 
+std::optional<QString> SingleInstance::fallbackFolder(const QString &tempDir)
+{
+    const QString folder = tempDir + QStringLiteral("/qx4-%1").arg(getuid());
+    const QByteArray path = QFile::encodeName(folder);
+    // mkdir either makes a folder that is ours from the start or fails because
+    // the name exists; lstat then looks at the name itself, never through a link.
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    struct stat info {};
+    if (lstat(path.constData(), &info) != 0 || !isPrivateDirectory(info)) {
+        qDebug().noquote() << QStringLiteral("Single instance: %1 is not a private folder of this user").arg(folder);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+bool SingleInstance::peerIsSameUser(qintptr socketDescriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+        return false;
+    return peer.uid == getuid();
+}
+
 SingleInstance::SingleInstance(const QString &key, const QString &folder, QObject *parent) : QObject(parent)
 {
-    const QString dir = privateFolder(folder);
-    socketPath = dir + QLatin1Char('/') + key + QStringLiteral(".socket");
-    lockPath = dir + QLatin1Char('/') + key + QStringLiteral(".lock");
+    const std::optional<QString> dir = privateFolder(folder);
+    guarded = dir.has_value();
+    if (guarded) {
+        socketPath = *dir + QLatin1Char('/') + key + QStringLiteral(".socket");
+        lockPath = *dir + QLatin1Char('/') + key + QStringLiteral(".lock");
+    }
     server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
 }
@@ -43,22 +168,35 @@ SingleInstance::SingleInstance(const QString &key, const QString &folder, QObjec
 SingleInstance::~SingleInstance()
 {
     server.close();
+    // Open connections go first, while the count they keep still exists.
+    qDeleteAll(server.findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly));
+}
+
+bool SingleInstance::connectToOwnUser(QLocalSocket &socket, int timeoutMs)
+{
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    if (peerIsSameUser(socket.socketDescriptor()))
+        return true;
+    qDebug().noquote() << QStringLiteral("Single instance: %1 belongs to another user").arg(socketPath);
+    socket.abort();
+    return false;
 }
 
 bool SingleInstance::isRunning()
 {
-    if (server.isListening())
+    if (!guarded || server.isListening())
         return false;
     // Connect first: a live first instance answers at once.
     for (int attempt = 0; attempt < 20; ++attempt) {
         QLocalSocket probe;
-        probe.connectToServer(socketPath);
-        if (probe.waitForConnected(connectTimeoutMs)) {
+        if (connectToOwnUser(probe, connectTimeoutMs)) {
             probe.disconnectFromServer();
             return true;
         }
-        // Nobody answers: whoever holds the lock becomes the first instance.
-        // A lock left by a crashed process is stale and taken over.
+        // Nobody of this user answers: whoever holds the lock becomes the
+        // first instance. A lock left by a crashed process is stale and taken over.
         if (!lock) {
             lock = std::make_unique<QLockFile>(lockPath);
             lock->setStaleLockTime(0);
@@ -76,16 +214,14 @@ bool SingleInstance::isRunning()
     return true;
 }
 
-bool SingleInstance::send(const QByteArray &frame, int timeoutMs)
+bool SingleInstance::send(const QByteArray &body, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!guarded || body.size() > qsizetype(maxBodySize))
         return false;
-    QByteArray sized;
-    QDataStream out(&sized, QIODevice::WriteOnly);
-    out << frame;
-    socket.write(sized);
+    QLocalSocket socket;
+    if (!connectToOwnUser(socket, timeoutMs))
+        return false;
+    socket.write(encodeFrame(body));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     // The receiver closes the connection once it has taken the frame.
@@ -95,40 +231,85 @@ bool SingleInstance::send(const QByteArray &frame, int timeoutMs)
 
 bool SingleInstance::sendMessage(const QString &msg, int timeoutMs)
 {
-    return send(messageKind + msg.toUtf8(), timeoutMs);
+    return send(textBody(msg), timeoutMs);
 }
 
 bool SingleInstance::sendCopyData(quint32 number, const QByteArray &bytes, int timeoutMs)
 {
-    QByteArray frame(1, copyDataKind);
-    QDataStream out(&frame, QIODevice::Append);
-    out << number;
-    frame.append(bytes);
-    return send(frame, timeoutMs);
+    return send(copyDataBody(number, bytes), timeoutMs);
 }
 
 void SingleInstance::acceptConnection()
 {
     while (QLocalSocket *socket = server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QDataStream in(socket);
-            in.startTransaction();
-            QByteArray frame;
-            in >> frame;
-            if (!in.commitTransaction())
-                return;  // wait for the rest
-            socket->write("1");
-            socket->flush();
-            socket->disconnectFromServer();
-            if (frame.startsWith(messageKind)) {
-                emit messageReceived(QString::fromUtf8(frame.mid(1)));
-            } else if (frame.startsWith(copyDataKind) && frame.size() >= 5) {
-                QDataStream body(frame.mid(1, 4));
-                quint32 number = 0;
-                body >> number;
-                emit copyDataReceived(number, frame.mid(5));
-            }
-        });
+        if (!peerIsSameUser(socket->socketDescriptor())) {
+            qDebug() << "Single instance: connection of another user refused";
+            socket->abort();
+            socket->deleteLater();
+        } else if (connections >= maxConnections) {
+            qDebug() << "Single instance: too many connections, one refused";
+            socket->abort();
+            socket->deleteLater();
+        } else {
+            serve(socket);
+        }
     }
+}
+
+// Reads one frame from a connection of this user, as its bytes arrive, and
+// answers "1" once it has it. An oversize header, or a frame that does not
+// arrive in time, ends the connection without an answer.
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    ++connections;
+    connect(socket, &QObject::destroyed, this, [this] { --connections; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto *timeout = new QTimer(socket);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, socket, [socket] {
+        qDebug() << "Single instance: connection timed out";
+        socket->abort();
+        socket->deleteLater();
+    });
+    timeout->start(connectionTimeoutMs);
+    // Qt keeps no more unread bytes than this, whatever the sender pushes.
+    socket->setReadBufferSize(64 * 1024);
+
+    auto reader = std::make_shared<FrameReader>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader] {
+        char chunk[4096];
+        while (socket->bytesAvailable() > 0 && !reader->failed()) {
+            const qint64 got = socket->read(chunk, std::min<qint64>(sizeof chunk, reader->wanted()));
+            if (got <= 0)
+                return;
+            qsizetype used = 0;
+            const FrameReader::State state = reader->feed(chunk, qsizetype(got), used);
+            if (state == FrameReader::State::Failed) {
+                qDebug() << "Single instance: oversize frame, connection dropped";
+                socket->abort();
+                socket->deleteLater();
+                return;
+            }
+            if (state == FrameReader::State::Frame) {
+                const QByteArray body = reader->takeFrame();
+                disconnect(socket, &QLocalSocket::readyRead, this, nullptr);  // one frame a connection
+                socket->write("1");
+                socket->flush();
+                socket->disconnectFromServer();
+                deliver(body);
+                return;
+            }
+        }
+    });
+}
+
+void SingleInstance::deliver(const QByteArray &body)
+{
+    const std::optional<Message> message = decodeBody(body);
+    if (!message)
+        return;
+    if (message->kind == Message::Kind::Text)
+        emit messageReceived(message->text);
+    else
+        emit copyDataReceived(message->number, message->bytes);
 }

@@ -4,6 +4,11 @@
 // passes its message and ends. A lock file decides who listens, so two starts
 // at the same moment cannot both win, and a crashed first instance leaves no
 // obstacle behind (the lock of a dead process is taken over).
+//
+// Nothing on the socket is trusted blindly: both ends check that the other
+// process runs as the same user, and a frame is read against a size limit as
+// its bytes come in, so a local sender can neither redirect the guard nor make
+// the configurator hold or re-read a huge message.
 
 #include <QByteArray>
 #include <QLocalServer>
@@ -12,6 +17,54 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+class QLocalSocket;
+
+namespace SingleInstanceWire {
+
+// Frames on the socket: a big-endian 32-bit body length, then the body. The
+// body is one byte kind and its content: 'M' a UTF-8 message, 'C' a big-endian
+// 32-bit number followed by the copy-data bytes.
+constexpr quint32 maxBodySize = 16 * 1024;  // a warning text needs a few KiB
+
+// Reads frames from bytes as they arrive, without going back over what it has
+// already taken. Once a header announces more than maxBodySize it fails for
+// good, and the connection is to be dropped.
+class FrameReader {
+public:
+    enum class State { NeedMore, Frame, Failed };
+
+    // Takes at most what the current header or body still needs from data and
+    // reports how many bytes it took in used. After Frame, takeFrame gives it.
+    State feed(const char *data, qsizetype size, qsizetype &used);
+    QByteArray takeFrame();
+    // Bytes still needed to finish the header or body in progress.
+    qsizetype wanted() const;
+    bool failed() const { return broken; }
+
+private:
+    QByteArray header;
+    QByteArray body;
+    std::optional<quint32> length;
+    bool complete = false;
+    bool broken = false;
+};
+
+struct Message {
+    enum class Kind { Text, CopyData } kind = Kind::Text;
+    QString text;         // Text
+    quint32 number = 0;   // CopyData
+    QByteArray bytes;     // CopyData
+};
+
+QByteArray encodeFrame(const QByteArray &body);
+QByteArray textBody(const QString &text);
+QByteArray copyDataBody(quint32 number, const QByteArray &bytes);
+// The message a frame body carries; nothing for an unknown kind or a short body.
+std::optional<Message> decodeBody(const QByteArray &body);
+
+}  // namespace SingleInstanceWire
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -21,7 +74,8 @@ public:
     explicit SingleInstance(const QString &key, const QString &folder = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another instance answers; otherwise this one starts listening.
+    // True when another instance of this user answers; otherwise this one
+    // starts listening (or, without a private folder, runs unguarded).
     bool isRunning();
     // Sends msg to the running instance; false when it was not taken within timeoutMs.
     bool sendMessage(const QString &msg, int timeoutMs);
@@ -30,16 +84,35 @@ public:
 
     QString serverName() const { return socketPath; }
 
+    // The per-user folder under tempDir used when there is no runtime folder:
+    // tempDir/qx4-<uid>, created with mode 0700 when absent. Nothing when it
+    // exists but is not a directory of this user with mode 0700 (another user
+    // may have created it to catch the guard).
+    static std::optional<QString> fallbackFolder(const QString &tempDir);
+    // True when the process at the other end of a connected local socket runs
+    // under this process's user id.
+    static bool peerIsSameUser(qintptr socketDescriptor);
+
+    // Connections that may be open at once, and how long one may take to
+    // deliver its frame.
+    static constexpr int maxConnections = 8;
+    static constexpr int connectionTimeoutMs = 5000;
+
 signals:
     void messageReceived(const QString &msg);
     void copyDataReceived(quint32 number, const QByteArray &bytes);
 
 private:
-    bool send(const QByteArray &frame, int timeoutMs);
+    bool send(const QByteArray &body, int timeoutMs);
+    bool connectToOwnUser(QLocalSocket &socket, int timeoutMs);
     void acceptConnection();
+    void serve(QLocalSocket *socket);
+    void deliver(const QByteArray &body);
 
     QString socketPath;
     QString lockPath;
+    bool guarded = true;  // false without a private folder
     std::unique_ptr<QLockFile> lock;
     QLocalServer server;
+    int connections = 0;
 };
