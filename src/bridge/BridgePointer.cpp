@@ -28,6 +28,11 @@ void myQQuickView::setVerticalScrollLines(uint lines)
         qDebug("setVerticalScrollLines Failed");
 }
 
+bool myQQuickView::hasDesktopScrollLines()
+{
+    return pointer().hasWheelScrollLines();
+}
+
 uint myQQuickView::getVerticalScrollLines()
 {
     return current().value(QStringLiteral("sensor/verticalScrollLines_Kz3"), 0).toUInt();

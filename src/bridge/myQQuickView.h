@@ -87,6 +87,9 @@ public slots:
     void setAcceleration(bool acceleration);
     void setCursorSpeed(uint cursorSpeed);
     void setVerticalScrollLines(uint lines);
+    // Whether the desktop applies the scroll lines; otherwise the profile
+    // alone keeps them, and the scene says so.
+    bool hasDesktopScrollLines();
     void setDoubleClickSpeed(uint speed);
     void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, QVariantList configs);
     void mouseSetColor(uchar type, QVariantList src24);

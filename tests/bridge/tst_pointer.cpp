@@ -1,10 +1,13 @@
 // Desktop pointer settings: the levels the scene stores and the values the
-// desktop receives, failures, and the GSettings backend on a keyfile.
+// desktop receives, failures, the GSettings backend on a keyfile, and the
+// Plasma wheel-lines entry in kdeglobals.
 
 #include "BridgeFixture.h"
 #include "DesktopPointerSettings.h"
+#include "KdeGlobals.h"
 #include "PointerSettings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -45,6 +48,7 @@ struct FakePointer final : PointerSettings {
         doubleClicks << ms;
         return succeed;
     }
+    bool hasWheelScrollLines() override { return succeed; }
 };
 
 // A value of the mouse group in the GSettings keyfile.
@@ -74,6 +78,13 @@ private slots:
     void accelerationFailures();
     void gsettingsBackend_data();
     void gsettingsBackend();
+    void plasmaSession_data();
+    void plasmaSession();
+    void kdeglobalsText_data();
+    void kdeglobalsText();
+    void plasmaBackend_data();
+    void plasmaBackend();
+    void sceneAsksWhetherTheDesktopTakesLines();
 
 private:
     QTemporaryDir configHome;
@@ -211,6 +222,7 @@ void tst_Pointer::gsettingsBackend()
     QFETCH(uint, doubleClickLevel);
     QFETCH(QString, doubleClick);
     Workspace ws;
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     myQQuickView view;  // the desktop's own settings
     view.setCursorSpeed(speedLevel);
     view.setDoubleClickSpeed(doubleClickLevel);
@@ -221,6 +233,108 @@ void tst_Pointer::gsettingsBackend()
     QTest::ignoreMessage(QtDebugMsg, "setVerticalScrollLines Failed");
     view.setVerticalScrollLines(3);
     QCOMPARE(view.getVerticalScrollLines(), 3u);
+    QVERIFY(!view.hasDesktopScrollLines());
+    QVERIFY(!QFile::exists(configHome.path() + "/kdeglobals"));
+}
+
+void tst_Pointer::plasmaSession_data()
+{
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<bool>("plasma");
+    QTest::newRow("KDE") << QByteArray("KDE") << true;
+    QTest::newRow("kde, any case") << QByteArray("kde") << true;
+    QTest::newRow("KDE after another name") << QByteArray("Neon:KDE") << true;
+    QTest::newRow("GNOME") << QByteArray("GNOME") << false;
+    QTest::newRow("GNOME on Ubuntu") << QByteArray("ubuntu:GNOME") << false;
+    QTest::newRow("a name containing KDE") << QByteArray("NotKDE") << false;
+    QTest::newRow("none") << QByteArray() << false;
+}
+
+void tst_Pointer::plasmaSession()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(bool, plasma);
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
+    QCOMPARE(kdeglobals::isPlasmaSession(), plasma);
+    QCOMPARE(DesktopPointerSettings().hasWheelScrollLines(), plasma);
+}
+
+void tst_Pointer::kdeglobalsText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<uint>("lines");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("no file") << "" << 5u << "[KDE]\nWheelScrollLines=5\n";
+    QTest::newRow("group added after the others")
+        << "[General]\nfont=Noto Sans,10\n" << 3u << "[General]\nfont=Noto Sans,10\n\n[KDE]\nWheelScrollLines=3\n";
+    QTest::newRow("entry replaced in place")
+        << "[KDE]\nSingleClick=false\nWheelScrollLines=3\nwidgetStyle=Breeze\n[WM]\nactiveBlend=1\n" << 1000u
+        << "[KDE]\nSingleClick=false\nWheelScrollLines=1000\nwidgetStyle=Breeze\n[WM]\nactiveBlend=1\n";
+    QTest::newRow("entry added to the group, other groups untouched")
+        << "# user file\n[General]\nWheelScrollLines=9\n\n[KDE]\nSingleClick=false\n\n[WM]\nactiveBlend=1\n" << 7u
+        << "# user file\n[General]\nWheelScrollLines=9\n\n[KDE]\nSingleClick=false\nWheelScrollLines=7\n\n[WM]\nactiveBlend=1\n";
+    QTest::newRow("no newline at the end")
+        << "[KDE]\nWheelScrollLines=2" << 4u << "[KDE]\nWheelScrollLines=4\n";
+    QTest::newRow("locked group") << "[KDE][$i]\nSingleClick=true\n" << 4u << "";
+    QTest::newRow("locked entry") << "[KDE]\nWheelScrollLines[$i]=3\n" << 4u << "";
+}
+
+void tst_Pointer::kdeglobalsText()
+{
+    QFETCH(QString, before);
+    QFETCH(uint, lines);
+    QFETCH(QString, after);
+    QCOMPARE(kdeglobals::withWheelScrollLines(before, lines), after);
+}
+
+void tst_Pointer::plasmaBackend_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<uint>("lines");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("new file") << QByteArray() << 6u << QByteArray("[KDE]\nWheelScrollLines=6\n") << true;
+    QTest::newRow("one screen")
+        << QByteArray("[KDE]\nWheelScrollLines=3\n") << 1000u << QByteArray("[KDE]\nWheelScrollLines=1000\n") << true;
+    QTest::newRow("locked entry stays")
+        << QByteArray("[KDE]\nWheelScrollLines[$i]=3\n") << 6u << QByteArray("[KDE]\nWheelScrollLines[$i]=3\n") << false;
+}
+
+void tst_Pointer::plasmaBackend()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(uint, lines);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, applied);
+    Workspace ws;
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    const QString path = configHome.path() + "/kdeglobals";
+    QFile::remove(path);
+    if (!before.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    QCOMPARE(kdeglobals::filePath(), path);
+    myQQuickView view;  // the desktop's own settings
+    QVERIFY(view.hasDesktopScrollLines());
+    if (!applied)
+        QTest::ignoreMessage(QtDebugMsg, "setVerticalScrollLines Failed");
+    view.setVerticalScrollLines(lines);
+    QCOMPARE(Workspace::read(path), after);
+    QCOMPARE(view.getVerticalScrollLines(), lines);
+    QFile::remove(path);
+}
+
+void tst_Pointer::sceneAsksWhetherTheDesktopTakesLines()
+{
+    Workspace ws;
+    myQQuickView view;
+    FakePointer fake;
+    view.setPointerSettings(&fake);
+    QVERIFY(view.hasDesktopScrollLines());
+    fake.succeed = false;
+    QVERIFY(!view.hasDesktopScrollLines());
 }
 
 QTEST_MAIN(tst_Pointer)

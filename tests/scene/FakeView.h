@@ -3,6 +3,7 @@
 // in scene tests: answers what the root asks and records every call.
 
 #include <QObject>
+#include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
@@ -114,6 +115,20 @@ public slots:
     uint getVerticalScrollLines() { return note(QStringLiteral("getVerticalScrollLines"), scrollLines).toUInt(); }
     void setVerticalScrollLines(uint lines) { note(QStringLiteral("setVerticalScrollLines %1").arg(lines)); }
     bool hasDesktopScrollLines() { return desktopScrollLines; }
+    // A group of a shipped language file, read the way the bridge reads it, so
+    // tests can show the real texts.
+    QStringList iniGroup(const QString &path, const QString &group)
+    {
+        QSettings file(path, QSettings::IniFormat);
+        QStringList texts;
+        const int total = file.value(group + QStringLiteral("/total"), 0).toInt();
+        for (int i = 0; i < total; ++i) {
+            const QVariant value = file.value(group + QLatin1Char('/') + QString::number(i));
+            texts << (value.userType() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                                 : value.toString());
+        }
+        return texts;
+    }
     QVariantList ui_8DH_GetRGBLedEffect() { return note(QStringLiteral("ui_8DH_GetRGBLedEffect"), ledEffect).toList(); }
     void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, QVariantList configs)
     {

@@ -192,6 +192,23 @@ Item {
             compare(ui_View.calls, [])
         }
 
+        function test_renameToEmptyNameChangesNothing_data() {
+            return [{ tag: "empty", typed: "" }, { tag: "blanks", typed: "   " }]
+        }
+        function test_renameToEmptyNameChangesNothing(data) {
+            openPage(["Standard0", "Work4"], 0, 1)
+            mouseDoubleClickSequence(row(1))
+            var input = findChild(row(1), "nameInput")
+            keyClick(Qt.Key_Backspace)
+            for (var i = 0; i < data.typed.length; ++i)
+                keyClick(data.typed[i])
+            compare(page.editText, data.typed)
+            keyClick(Qt.Key_Return)
+            verify(!input.visible)
+            compare(names(), ["Standard0", "Work4"])
+            compare(ui_View.calls, [])
+        }
+
         function test_loadResendsMacrosAndInitialisesPanels() {
             ui_View.keydefines = [[9, 0, 1, 0], [1, 0, 4, 0], ["9", "2", "3", "0"]]
             ui_View.macroKeys = { "0": "burst", "2": "combo" }

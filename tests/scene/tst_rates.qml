@@ -214,6 +214,16 @@ Item {
             compare(ui_View.calls, ["getVerticalScrollLines", "setVerticalScrollLines 3"])
         }
 
+        function test_profileOnlyNoteWithoutDesktopSetting_data() {
+            return [{ tag: "desktop applies lines", desktop: true }, { tag: "profile only", desktop: false }]
+        }
+        function test_profileOnlyNoteWithoutDesktopSetting(data) {
+            ui_View.desktopScrollLines = data.desktop
+            panel.init(false)
+            ui_View.desktopScrollLines = true
+            compare(findChild(panel, "profileOnlyNote").visible, !data.desktop)
+        }
+
         function test_radios() {
             mouseClick(findChild(panel, "screenRadio"), 50, 6)
             compare(panel.order, ["click", "lines 1000"])

@@ -13,6 +13,8 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("ui_View"), &view);
         engine->rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &view);
+        // The shipped runtime files, for tests of the real language file.
+        engine->rootContext()->setContextProperty(QStringLiteral("runtimeDir"), QStringLiteral(QX4_RUNTIME_DIR));
     }
 
 private:

@@ -2,6 +2,9 @@
 
 #include <gio/gio.h>
 
+// After GLib's headers, whose "signals" members Qt's keyword would break.
+#include "KdeGlobals.h"
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -83,9 +86,14 @@ bool DesktopPointerSettings::setDoubleClickTime(unsigned milliseconds)
     });
 }
 
-bool DesktopPointerSettings::setWheelScrollLines(unsigned)
+bool DesktopPointerSettings::setWheelScrollLines(unsigned lines)
 {
-    return false;
+    return hasWheelScrollLines() && kdeglobals::setWheelScrollLines(lines);
+}
+
+bool DesktopPointerSettings::hasWheelScrollLines()
+{
+    return kdeglobals::isPlasmaSession();
 }
 
 bool DesktopPointerSettings::getMouseParameters(MouseParameters &parameters)

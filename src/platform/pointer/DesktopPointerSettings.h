@@ -1,8 +1,8 @@
 #pragma once
 // Pointer settings of a Linux desktop: speed and double-click time through the
 // GSettings schema "org.gnome.desktop.peripherals.mouse", the mouse parameters
-// through the X server's pointer control. The desktop has no wheel-lines
-// setting, so that call always fails.
+// through the X server's pointer control. Of the common desktops only KDE
+// Plasma has a wheel-lines setting (kdeglobals); elsewhere that call fails.
 
 #include "PointerSettings.h"
 
@@ -14,6 +14,7 @@ public:
     bool setMouseParameters(const MouseParameters &parameters) override;
     bool setMouseSpeed(int speed) override;
     bool setWheelScrollLines(unsigned lines) override;
+    bool hasWheelScrollLines() override;
     bool setDoubleClickTime(unsigned milliseconds) override;
 
     // The schema's "speed" (-1 to 1) for a speed of 1 to 20, linear, clamped.

@@ -17,6 +17,9 @@ public:
     // speed 1 (slowest) to 20 (fastest)
     virtual bool setMouseSpeed(int speed) = 0;
     virtual bool setWheelScrollLines(unsigned lines) = 0;
+    // Whether the desktop has a wheel-lines setting that setWheelScrollLines
+    // reaches; without one the value only lives in the profile.
+    virtual bool hasWheelScrollLines() { return false; }
     virtual bool setDoubleClickTime(unsigned milliseconds) = 0;
 
     // The settings of the desktop the program runs on.

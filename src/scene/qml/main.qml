@@ -14,7 +14,8 @@ Item {
     property var mainLang: ["Axis Sensitivity", "x-Axis", "y-Axis", "DPI Setting", "Lighting", "Static", "Breath",
         "Neon", "Finger \nTapping", "Report rate", "Mouse Speed", "Double-Click Speed", "Scroll Speed", "Slow",
         "Fast", "Number of Rows", "Scroll one Screen", "Top View", "Side View", "Profiles", "New", "Delete", "Edit",
-        "Copy", "Load", "Save", "Reset", "Reset Factroy Setting", "OK", "Cancel", "Color", "Define Color", "", "", ""]
+        "Copy", "Load", "Save", "Reset", "Reset Factroy Setting", "OK", "Cancel", "Color", "Define Color",
+        "Kept for the mouse's profile only: this desktop has no scroll-lines setting", "", ""]
     property int language: 1
     property bool isPowerOn: false
     property bool isScrollRateFocus: false
@@ -273,7 +274,9 @@ Item {
                 fontColor: mainIten.fontColor; animation_speed: mainIten.animation_speed
                 keyCodes: _KeyCodeString
                 mouseView: mouseMain
-                fireModeName: gunControlMain.selectGunName
+                // With no record selected the key still names its kind.
+                fireModeName: gunControlMain.selectGunName !== "" ? gunControlMain.selectGunName
+                                                                  : keyMenuMain.keyMenuLang[4]
                 onClickFrame: mainIten.focusControl()
                 onEnterBtn: function (index) { if (!keyMenuMain.visible) mouseMain.selectKey = index }
                 onLeaveBtn: function (index) { if (!keyMenuMain.visible) mouseMain.selectKey = -1 }

@@ -117,10 +117,12 @@ Item {
         }
     }
 
+    // Wide enough for five digits ("16000"); a longer text shrinks to fit.
     Rectangle {
+        objectName: "valueBox"
         x: (7 - width) / 2
         y: 175
-        width: 24
+        width: 30
         height: 10
         radius: 2
         color: "#000000"
@@ -129,6 +131,10 @@ Item {
         Text {
             objectName: "valueLabel"
             anchors.centerIn: parent
+            width: parent.width - 4
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 6
             text: slider.dpiValue
             font.family: slider.fontFamily
             font.pixelSize: 8

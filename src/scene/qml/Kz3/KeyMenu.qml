@@ -132,9 +132,15 @@ Rectangle {
         color: entryArea.containsMouse ? "#fd4f00" : "#7d7d7d"
         border.width: 1
         border.color: "#4e3434"
+        // Long texts ("Multimedia Commands +") shrink to the entry's width.
         Text {
+            objectName: "entryText"
             x: 5
+            width: menuEntry.width - 2 * x
             anchors.verticalCenter: parent.verticalCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 7
+            elide: Text.ElideRight
             text: keyMenu.texts[menuEntry.entry[1]] || ""
             font.family: keyMenu.fontFamily
             font.pixelSize: keyMenu.fontMinSize

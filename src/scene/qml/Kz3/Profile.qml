@@ -216,7 +216,8 @@ Rectangle {
         if (!isEdit)
             return
         isEdit = false
-        if (editRow < profileDataModel0.count && !hasName(editText)) {
+        // An empty name would be an invisible row: refused like a taken one.
+        if (editRow < profileDataModel0.count && editText.trim() !== "" && !hasName(editText)) {
             profileDataModel0.setProperty(editRow, "profileName", editText)
             storeList()
         }

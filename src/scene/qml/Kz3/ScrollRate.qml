@@ -2,6 +2,8 @@
 // 100) or one screen per notch (1000). The root writes linesChange with
 // writeLines(), and follows the lines input's focus through inputFocusChange
 // so that a click elsewhere can take the focus away (textInputFocus = false).
+// Where the desktop has no scroll-lines setting of its own, a note says that
+// the value is kept for the mouse's profile only.
 import QtQuick
 
 Frame {
@@ -9,6 +11,8 @@ Frame {
 
     property int lines: 0
     property bool oneScreen: false
+    // Whether the desktop applies the value; asked once per init().
+    property bool desktopLines: true
     property alias textInputFocus: input.focus
     readonly property int oneScreenLines: 1000
 
@@ -25,6 +29,7 @@ Frame {
     }
 
     function init(isSendData) {
+        desktopLines = ui_View.hasDesktopScrollLines()
         lines = ui_View.getVerticalScrollLines()
         oneScreen = lines === oneScreenLines
         if (!oneScreen)
@@ -136,5 +141,20 @@ Frame {
         fontSize: scrollRate.fontNormalSize
         fontColor: scrollRate.fontColor
         onClicked: scrollRate.chooseOneScreen()
+    }
+
+    Text {
+        objectName: "profileOnlyNote"
+        x: 24
+        y: 78
+        width: 242 - 2 * x
+        visible: !scrollRate.desktopLines
+        wrapMode: Text.WordWrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
+        text: scrollRate.langText(32)
+        font.family: scrollRate.fontFamily
+        font.pixelSize: scrollRate.fontMinSize
+        color: "#a8a8a8"
     }
 }
