@@ -4,6 +4,8 @@
 #include "DeviceTable.h"
 #include "LinkState.h"
 #include "NotificationText.h"
+#include "SceneGraph.h"
+#include "StartupMarks.h"
 #include "UserEvent.h"
 #include "Ui_Controler.h"
 #include "myQQuickView.h"
@@ -38,13 +40,17 @@ Widget::Widget(QWidget *parent, HidBackend *backend)
     hidThread.owner = this;
     uiControler = new Ui_Controler;
     uiControler->setupWindow(this, &hidThread);
+    StartupMarks::mark("scene loaded");
     view()->hidLink = &hidThread;
+    SceneGraph::releaseWhileHidden(this, view());
+    StartupMarks::markFirstPaint(view(), "view first painted");
 
     deviceCheckTimer.setInterval(deviceCheckDelayMs);
     deviceCheckTimer.setSingleShot(true);
     connect(&deviceCheckTimer, &QTimer::timeout, this, &Widget::checkDevice);
 
     buildTrayIcon();
+    StartupMarks::mark("tray icon");
 }
 
 Widget::~Widget()
@@ -119,8 +125,11 @@ void Widget::receiveMessage(QString)
 
 void Widget::customEvent(QEvent *event)
 {
-    if (event->type() == QEvent::User && static_cast<UserEvent *>(event)->code == UserEvent::sceneInitialised)
+    if (event->type() == QEvent::User && static_cast<UserEvent *>(event)->code == UserEvent::sceneInitialised) {
         view()->runUI();
+        // "run" is queued: this comes after it, and so after the power-on reads.
+        QMetaObject::invokeMethod(this, [] { StartupMarks::mark("power-on done"); }, Qt::QueuedConnection);
+    }
 }
 
 void Widget::postRestoreRequest()

@@ -8,7 +8,9 @@
 #include "RemoteDeviceChangeMonitor.h"
 #include "RemoteHidBackend.h"
 #include "RemoteProtocol.h"
+#include "SceneGraph.h"
 #include "SingleInstance.h"
+#include "StartupMarks.h"
 #include "Widget.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    StartupMarks::mark("application object");
     // The window hides to the notification area; only "Quit" ends the program.
     app.setQuitOnLastWindowClosed(false);
 
@@ -39,6 +42,7 @@ int main(int argc, char *argv[])
     }
 
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+    SceneGraph::use(SceneGraph::fromEnvironment());
 
     int result = 0;
     {
@@ -60,8 +64,11 @@ int main(int argc, char *argv[])
             monitor->start();
         }
 
+        StartupMarks::mark("input hooks");
         window.showNormal();
+        StartupMarks::mark("window shown");
         window.checkDevice();
+        StartupMarks::mark("device check");
         result = app.exec();
         InputHooks::remove();
     }
