@@ -1,13 +1,16 @@
 // Wall time of each kind of transfer against the virtual mouse, divided by the
 // pauses the transport must keep for it. 1.00 is ideal; the goal is at most
 // 1.03 for every row. Queries keep no pauses, so their rows show time only.
+// Beside it, the GUI thread's longest stall while the real window and scene
+// switch profiles and reset to factory settings (goal: none over 50 ms).
 
 #include "DeviceTable.h"
+#include "GuiStall.h"
 #include "Hid_Thread.h"
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +37,9 @@ double medianMs(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     MouseBlock block{};
     uint8_t colours[24] = {};
@@ -69,6 +74,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < rounds; ++i) {
             const auto start = std::chrono::steady_clock::now();
             row.run(link);
+            link.waitForTransfers();
             samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         const double median = medianMs(samples);
@@ -80,6 +86,6 @@ int main(int argc, char **argv)
             std::printf("%-28s %10.3f %10s %8s\n", row.name, median, "-", "-");
         }
     }
-    std::printf("goal (ratio <= 1.03 for every row): %s\n", allWithinGoal ? "met" : "missed");
-    return 0;
+    std::printf("goal (ratio <= 1.03 for every row): %s\n\n", allWithinGoal ? "met" : "missed");
+    return printGuiStalls(rounds) ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "Widget.h"
 
+#include "CopyDataWarning.h"
 #include "DeviceChangeMonitor.h"
 #include "DeviceTable.h"
 #include "LinkState.h"
@@ -160,7 +161,23 @@ QString Widget::language() { return view()->getLang().toString(); }
 void Widget::startScene()
 {
     view()->initUI();
+    // Writes that failed while the mouse was away: the current profile goes
+    // out whole once it is back (only then, not on every reconnect).
+    if (hidThread.takeLostWrites())
+        view()->rewriteProfile();
     QCoreApplication::postEvent(this, new UserEvent(UserEvent::sceneInitialised));
+}
+
+void Widget::deviceLost()
+{
+    // A mouse that stopped answering but is still listed sends no device
+    // change; look again after the usual delay, as if it had sent one.
+    QTimer::singleShot(deviceCheckDelayMs, this, [this] {
+        const QStringList names = view()->globalSettings->value(QStringLiteral("common/product_name")).toStringList();
+        if (!hidThread.watchRunning
+            && hidThread.mouseListed(readDeviceTable(QString::fromLatin1(deviceTableResource), names).entries))
+            checkDevice();
+    });
 }
 
 void Widget::setViewEnabled(bool enabled) { view()->setEnabled(enabled); }
@@ -195,4 +212,4 @@ void Widget::sendMouseEvent(bool isDown, quint32 mouseCode, qint32 x, qint32 y)
     view()->sendMouseEvent(isDown, mouseCode, x, y);
 }
 
-void Widget::showCopyDataWarning(const QString &text) { QMessageBox::warning(this, windowTitle(), text); }
+void Widget::showCopyDataWarning(const QString &text) { CopyDataWarning::presenter().post({windowTitle(), text}); }

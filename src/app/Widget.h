@@ -40,6 +40,7 @@ public:
     void hideWindow() override;
     void showBalloon(const QString &text) override;
     void dpiStageSwitched(int stage) override;
+    void deviceLost() override;
 
     // InputHookTarget
     void sendKeyboardEvent(bool isDown, int usbCode) override;

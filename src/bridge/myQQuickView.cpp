@@ -68,6 +68,12 @@ void myQQuickView::runUI()
         QMetaObject::invokeMethod(root, "run", Qt::QueuedConnection);
 }
 
+void myQQuickView::rewriteProfile()
+{
+    if (QQuickItem *root = rootObject())
+        QMetaObject::invokeMethod(root, "rewriteProfile", Qt::QueuedConnection);
+}
+
 void myQQuickView::sendKeyboardEvent(bool isDown, int usbCode)
 {
     if (QQuickItem *root = rootObject())
@@ -92,4 +98,9 @@ void myQQuickView::clearHidBusy()
 {
     if (hidLink)
         hidLink->commandIdle = true;
+}
+
+bool myQQuickView::transfersPending()
+{
+    return hidLink && hidLink->pendingTransfers() > 0;
 }

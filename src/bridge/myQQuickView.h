@@ -35,6 +35,9 @@ public:
     // Key and mouse-button events from the input hooks, handed to the scene's
     // "detectKeyboard" and "detectMouse" (queued).
     void sendKeyboardEvent(bool isDown, int usbCode);
+    // The scene's "rewriteProfile": every setting of the current profile
+    // goes to the mouse again (queued).
+    void rewriteProfile();
     void sendMouseEvent(bool isDown, uint mouseCode, int x, int y);
 
     // Seams for the desktop: null restores the standard ones. Not owned.
@@ -87,9 +90,6 @@ public slots:
     void setAcceleration(bool acceleration);
     void setCursorSpeed(uint cursorSpeed);
     void setVerticalScrollLines(uint lines);
-    // Whether the desktop applies the scroll lines; otherwise the profile
-    // alone keeps them, and the scene says so.
-    bool hasDesktopScrollLines();
     void setDoubleClickSpeed(uint speed);
     void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, QVariantList configs);
     void mouseSetColor(uchar type, QVariantList src24);
@@ -110,6 +110,16 @@ public slots:
     QVariantList ui_91H_GetDPISelect();
     void mouseSetProfile(uint profileNo);
     void mouseReadProfile(uint profileNo);
+
+    // Slots of this program's own, after the scene's original set (whose
+    // order the meta-object keeps). Add new ones at the end.
+public slots:
+    // Whether writes asked of the mouse are still on their way; the scene's
+    // busy lock lasts until they are not.
+    bool transfersPending();
+    // Whether the desktop applies the scroll lines; otherwise the profile
+    // alone keeps them, and the scene says so.
+    bool hasDesktopScrollLines();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

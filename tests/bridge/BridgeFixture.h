@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -91,10 +92,14 @@ struct BridgeFixture {
         bus.clearLog();
     }
 
+    // The link's writes travel on its transfer queue: wait until the mouse has them.
+    void settle() const { QVERIFY(link.waitForTransfers()); }
+
     // Payload of every accepted command block of one opcode, in order, as the
     // mouse received the blocks (feature reports without the report ID).
     QList<std::vector<uint8_t>> blocks(uint8_t opcode) const
     {
+        settle();
         QList<std::vector<uint8_t>> out;
         for (const ReportLogEntry &e : bus.log())
             if (e.kind == ReportKind::SetFeature && !e.failed && e.bytes.size() >= 2 && e.bytes[1] == opcode)
@@ -104,6 +109,7 @@ struct BridgeFixture {
 
     int reportCount() const
     {
+        settle();
         int n = 0;
         for (const ReportLogEntry &e : bus.log())
             n += e.failed ? 0 : 1;

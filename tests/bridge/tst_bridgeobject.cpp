@@ -22,7 +22,7 @@ private slots:
 
 void tst_BridgeObject::slotTable()
 {
-    const QStringList expected = {
+    QStringList expected = {
         "initUI()", "runUI()", "getLang()", "getProfile()", "setProfile(QVariant)", "clearHidBusy()",
         "loadProfile(int)", "loadProfileMacroData(int)", "saveProfile(int,QStringList)", "resetProfile(int)",
         "copyProfile(int,int)", "getGlobalStrings(QVariant,QString)", "createMacroIni(QVariant,QVariant)",
@@ -44,6 +44,8 @@ void tst_BridgeObject::slotTable()
         "ui_8DH_GetRGBLedEffect()", "ui_90H_GetLED8StageColor(uchar)", "openUpdateExe()", "ui_91H_GetDPISet()",
         "ui_91H_GetDPISelect()", "mouseSetProfile(uint)", "mouseReadProfile(uint)"};
     QCOMPARE(expected.size(), 64);
+    // This program's own slots follow the original set.
+    expected << QStringList{"transfersPending()", "hasDesktopScrollLines()"};
     const QMetaObject &mo = myQQuickView::staticMetaObject;
     QCOMPARE(QByteArray(mo.className()), QByteArray("myQQuickView"));
     QStringList declared;
@@ -73,9 +75,11 @@ void tst_BridgeObject::scriptCalls()
     };
     QVERIFY(run("ui_View.getLang() === 'English'").toBool());
     run("ui_View.ui_01H_SetReportRate(4)");
+    f.settle();
     QCOMPARE(int(f.mouse->reportRate()), 4);
     run("ui_View.ui_11H_SetDPISet(7, [1,2,3,4,5,6,7,8], [400,800,1600,3200,6400,12800,16000,200],"
         " [1,1,1,1,0,0,0,0])");
+    f.settle();
     QCOMPARE(int(f.mouse->profileBlock(1)[100]), 0x0F);
     QCOMPARE(int(f.mouse->profileBlock(1)[82]), 0x60);
     QCOMPARE(run("ui_View.ui_91H_GetDPISet()[5]").toInt(), 12800);
@@ -88,6 +92,7 @@ void tst_BridgeObject::scriptCalls()
     run("ui_View.setCursorSpeed(11)");  // whatever the desktop does, the level is stored
     QCOMPARE(run("ui_View.getCursorSpeed()").toInt(), 11);
     QCOMPARE(run("ui_View.sendMacroData([0,1,10,4,129,4,0,0], 0)").toBool(), true);
+    f.settle();
     QVERIFY(f.mouse->macroSlot(1).has_value());
 
     // No language setting: the scene gets undefined.
@@ -133,6 +138,7 @@ void tst_BridgeObject::busyTokenAndFocus()
     f.view->clearHidBusy();
     QVERIFY(f.link.commandIdle);
     f.view->mouseSetXYSensitive(40, 60);
+    f.settle();
     QCOMPARE(int(f.mouse->profileBlock(1)[74]), 40);
 
     QFocusEvent event(QEvent::FocusIn);

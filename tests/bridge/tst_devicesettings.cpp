@@ -155,6 +155,7 @@ void tst_DeviceSettings::colours()
     f.mouse->setProfileBlock(1, countingBlock(0x11));
     f.view->mouseReadProfile(1);
     f.view->mouseSetColor(1, colours);
+    f.settle();
     QCOMPARE(bytes(f.mouse->profileBlock(1), 104, 24), expected);
     QCOMPARE(bytes(f.mouse->profileBlock(1), 0, 104), bytes(countingBlock(0x11), 0, 104));
     QCOMPARE(storedValue(*f.view, 0, "color_Kz3/type1").toList().size(), colours.size());
@@ -217,6 +218,7 @@ void tst_DeviceSettings::keyMatrix()
     QFETCH(int, storedSlots);
     BridgeFixture f;
     f.view->mouseSetKeyMatrix(numbers);
+    f.settle();
 
     const std::optional<MouseBlock> sent = f.mouse->keyMatrixPage(1);
     QVERIFY(sent.has_value());
@@ -243,6 +245,7 @@ void tst_DeviceSettings::fireModeKeyMatrix()
     for (int i = 0; i < 64; ++i)
         src << double(i + 1);
     f.view->ui_12H_SetGunKeyMatrix(src);
+    f.settle();
     const std::optional<MouseBlock> sent = f.mouse->keyMatrixPage(3);
     QVERIFY(sent.has_value());
     for (int i = 0; i < 64; ++i)
@@ -255,6 +258,7 @@ void tst_DeviceSettings::reportRate()
 {
     BridgeFixture f;
     f.view->ui_01H_SetReportRate(2);
+    f.settle();
     QCOMPARE(int(f.mouse->reportRate()), 2);
     QCOMPARE(storedValue(*f.view, 0, "sensor/reportRate_Kz3").toInt(), 2);
     f.bus.clearLog();
@@ -295,10 +299,12 @@ void tst_DeviceSettings::forwardedCommands()
 {
     BridgeFixture f;
     f.view->ui_03H_SetKeyboardoption(1, 2, 3, 4);
+    f.settle();
     QCOMPARE(f.mouse->keyboardOption(), (std::array<uint8_t, 4>{1, 2, 3, 4}));
     f.mouse->setKeyboardOption({5, 6, 7, 8});
     QCOMPARE(f.view->ui_83H_GetKeyboardoption(), (QVariantList{5, 6, 7, 8}));
     f.view->ui_04H_SetGunData(10, 20, 30, 40, 50);
+    f.settle();
     QCOMPARE(f.mouse->fireData(), (std::array<uint8_t, 5>{10, 20, 30, 40, 50}));
 
     // Nothing of these is stored.
@@ -316,6 +322,7 @@ void tst_DeviceSettings::lighting()
     f.view->ui_0DH_SetRGBLedEffect(2, 3, 4, numbers({2, 1, 4}));
     QCOMPARE(f.view->ui_8DH_GetRGBLedEffect(), (QVariantList{2u, 1u, 4u}));
     QCOMPARE(storedValue(*f.view, 0, "color_Kz3/ledEffect").toStringList(), (QStringList{"2", "1", "4"}));
+    f.settle();
     const auto blocks = f.mouse->lightingBlocks();
     QCOMPARE(int(blocks[0][0]), 0x10);
     QCOMPARE(int(blocks[0][1]), 2);

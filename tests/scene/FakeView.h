@@ -44,6 +44,8 @@ class FakeView : public QObject {
     Q_PROPERTY(QVariantMap globalStrings MEMBER globalStrings)
     // Whether the desktop has a scroll-lines setting of its own.
     Q_PROPERTY(bool desktopScrollLines MEMBER desktopScrollLines)
+    // Writes still queued for the mouse, as the link would count them.
+    Q_PROPERTY(int pendingTransfers MEMBER pendingTransfers)
 public:
     QStringList calls() const { return log; }
     bool isEnabled() const { return enabled; }
@@ -57,6 +59,7 @@ public:
     bool profileFileTaken = true;
     QVariantMap macroFiles, macroIndexes, macroUse;
     QVariantList macroNames;
+    int pendingTransfers = 0;
     QVariantList gunNames;
     QVariantMap gunData, globalStrings;
     QString selectGun;
@@ -69,6 +72,8 @@ public slots:
         emit callsChanged();
     }
     // ui_View
+    // Not logged: the busy lock asks on every pass while it waits.
+    bool transfersPending() { return pendingTransfers > 0; }
     QVariant getLang() { return note(QStringLiteral("getLang"), lang); }
     QVariant getProfile() { return note(QStringLiteral("getProfile"), QStringLiteral("3")); }
     void ui_02H_SetCurrentProfile(int profile) { note(QStringLiteral("ui_02H_SetCurrentProfile %1").arg(profile)); }

@@ -82,6 +82,17 @@ Item {
             tryCompare(ui_View, "enabled", true, 1000)
         }
 
+        function test_4b_lockLastsWhileWritesAreQueued() {
+            ui_View.pendingTransfers = 3
+            root.setProtectUI(0)
+            wait(300)
+            verify(!ui_View.enabled)
+            verify(child("protectUIItem").visible)
+            ui_View.pendingTransfers = 0
+            tryCompare(ui_View, "enabled", true, 1000)
+            verify(!child("protectUIItem").visible)
+        }
+
         function test_5_entryPointsEmitSignals() {
             keySpy.clear()
             mouseSpy.clear()

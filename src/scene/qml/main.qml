@@ -68,6 +68,15 @@ Item {
     function run() {
     }
 
+    // The mouse is back after writes to it were lost: the current profile
+    // goes out whole, as after closing the profile page.
+    function rewriteProfile() {
+        if (!isPowerOn)
+            return
+        setProtectUI(1200)
+        initPanels(true)
+    }
+
     function setProtectUI(interval) {
         protectUIItem.setBusy(true)
         ui_View.setEnabled(false)
@@ -107,6 +116,12 @@ Item {
     }
 
     function endProtectUI() {
+        // The lock lasts as long as writes queued for the mouse still travel.
+        if (ui_View.transfersPending()) {
+            tmrProtectUI.interval = 50
+            tmrProtectUI.restart()
+            return
+        }
         ui_View.setEnabled(true)
         protectUIItem.setBusy(false)
         if (powerOnLogo.visible) {
