@@ -1,9 +1,9 @@
 #include "Hid_Thread.h"
 
 #include "HidBackend.h"
+#include "HidInterfaces.h"
 #include "LinkOwner.h"
 #include "LinkState.h"
-#include "PacketCipher.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 Hid_Thread::Hid_Thread(HidBackend *backend, QObject *parent)
-    : QThread(parent), hid(backend ? backend : &HidBackend::instance()),
+    : QThread(parent), HidTransfer(backend ? backend : &HidBackend::instance()),
       queue(std::make_unique<TransferQueue>())
 {
 }
@@ -32,18 +32,13 @@ Hid_Thread::~Hid_Thread()
 namespace {
 // The command and event interfaces of one table entry on the bus; both
 // empty unless both were found.
-std::pair<QString, QString> findInterfaces(HidBackend &hid, const DeviceEntry &entry)
+std::pair<QString, QString> entryInterfaces(HidBackend &hid, const DeviceEntry &entry)
 {
-    QString p1, p2;
-    for (const HidInterfaceInfo &info : hid.enumerate(entry.vid, entry.pid)) {
-        if (info.usagePage == entry.usagePage && info.usage == entry.usage)
-            p1 = QString::fromStdString(info.path);
-        if (info.usagePage == entry.usagePage2 && info.usage == entry.usage2)
-            p2 = QString::fromStdString(info.path);
-        if (!p1.isEmpty() && !p2.isEmpty())
-            return {p1, p2};
-    }
-    return {};
+    const auto paths = Hid::findInterfaces(hid, {entry.vid, entry.pid},
+                                           {{entry.usagePage, entry.usage}, {entry.usagePage2, entry.usage2}});
+    if (paths.empty())
+        return {};
+    return {QString::fromStdString(paths[0]), QString::fromStdString(paths[1])};
 }
 }  // namespace
 
@@ -54,7 +49,7 @@ void Hid_Thread::matchDevices(const QList<DeviceEntry> &table)
     for (int i = 0; i < table.size(); ++i) {
         const DeviceEntry &entry = table[i];
         list.append({i, entry.productName, entry.type, {}, {}, int32_t(entry.reportLength)});
-        const auto [command, event] = findInterfaces(*hid, entry);
+        const auto [command, event] = entryInterfaces(backend(), entry);
         if (!command.isEmpty()) {
             list[i].commandPath = command;
             list[i].eventPath = event;
@@ -71,7 +66,7 @@ void Hid_Thread::matchDevices(const QList<DeviceEntry> &table)
 bool Hid_Thread::mouseListed(const QList<DeviceEntry> &table) const
 {
     return std::any_of(table.begin(), table.end(),
-                       [this](const DeviceEntry &entry) { return !findInterfaces(*hid, entry).first.isEmpty(); });
+                       [this](const DeviceEntry &entry) { return !entryInterfaces(backend(), entry).first.isEmpty(); });
 }
 
 HidHandle *Hid_Thread::openInterface(int index, bool command)
@@ -86,41 +81,19 @@ HidHandle *Hid_Thread::openInterface(int index, bool command)
     }
     if (path.isEmpty())
         return nullptr;
-    if (handle) {
-        hid->close(handle);
-        handle = nullptr;
-    }
-    handle = hid->openPath(path.toLocal8Bit().toStdString());
-    if (!handle) {
+    if (!reopen(handle, path.toLocal8Bit().toStdString())) {
         // A path that failed to open stays unused until the next device check.
         QMutexLocker lock(&slotMutex);
         if (index < deviceList.size())
             (command ? deviceList[index].commandPath : deviceList[index].eventPath).clear();
-        return nullptr;
     }
-    if (hid->setNonblocking(handle, 0) < 0)
-        qDebug().noquote() << QStringLiteral("hid_set_nonblocking Failed");
     return handle;
 }
 
 HidHandle *Hid_Thread::openCommandInterface(int index) { return openInterface(index, true); }
 HidHandle *Hid_Thread::openEventInterface(int index) { return openInterface(index, false); }
 
-void Hid_Thread::closeCommandInterface()
-{
-    if (commandHandle) {
-        hid->close(commandHandle);
-        commandHandle = nullptr;
-    }
-}
-
-void Hid_Thread::closeEventInterface()
-{
-    if (eventHandle) {
-        hid->close(eventHandle);
-        eventHandle = nullptr;
-    }
-}
+void Hid_Thread::closeEventInterface() { closeHandle(eventHandle); }
 
 bool Hid_Thread::currentSlot(DeviceSlot &slot) const
 {
@@ -217,7 +190,7 @@ void Hid_Thread::watchDevice(int index)
             return;
         }
         uchar report[4] = {};
-        const int n = hid->readTimeout(handle, report, sizeof report, eventReadTimeoutMs);
+        const int n = backend().readTimeout(handle, report, sizeof report, eventReadTimeoutMs);
         if (n == 4 && report[0] == 0x06 && report[1] == 0x07) {
             const int stage = report[3];
             QMetaObject::invokeMethod(this, [this, stage] {

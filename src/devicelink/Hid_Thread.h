@@ -7,6 +7,7 @@
 
 #include "CommandPacket.h"
 #include "DeviceTable.h"
+#include "HidTransfer.h"
 #include "TransferQueue.h"
 
 #include <QFuture>
@@ -23,7 +24,9 @@ class HidBackend;
 struct HidHandle;
 class LinkOwner;
 
-class Hid_Thread : public QThread {
+// The transfers themselves (token, framing, chunking, pauses, cipher) are the
+// shared HidTransfer engine; this class says which interface is current.
+class Hid_Thread : public QThread, public HidTransfer {
     Q_OBJECT
 public:
     // backend null: the process-wide backend (hidapi unless another is installed).
@@ -33,27 +36,17 @@ public:
     LinkOwner *owner = nullptr;
     QList<DeviceSlot> deviceList;
     std::atomic<int32_t> curDeviceIndex{1};
-    HidHandle *commandHandle = nullptr;
     HidHandle *eventHandle = nullptr;
-    std::atomic<bool> commandIdle{true};
     std::atomic<bool> watchRunning{false};
     QFuture<void> watchFuture;
-    std::array<uchar, 9> reportOut{};
-    std::array<uchar, 9> reportIn{};
-    std::array<uchar, 512> payload{};
 
     // Device table and matching.
     void matchDevices(const QList<DeviceEntry> &table);
     HidHandle *openCommandInterface(int index);
     HidHandle *openEventInterface(int index);
-    void closeCommandInterface();
     void closeEventInterface();
 
-    // Transport.
-    bool acquireLink();
-    bool sendCommand(int len, bool settle);
-    bool queryCommand(int len);
-    static void settlePause();
+    // Transport (acquireLink, sendCommand, queryCommand, settlePause: HidTransfer).
     // Blocks until every transfer asked for so far has ended; false when
     // they did not within timeoutMs.
     bool waitForTransfers(int timeoutMs = 30000) const;
@@ -63,11 +56,6 @@ public:
     bool takeLostWrites() { return writesLost.exchange(false); }
     // Whether a mouse of the table is listed on the bus (nothing is opened).
     bool mouseListed(const QList<DeviceEntry> &table) const;
-
-    // How long one payload read of a query may wait before the transfer fails.
-    static constexpr int payloadReadTimeoutMs = 1000;
-
-    HidBackend &backend() const { return *hid; }
 
     // The device watch: reads the event interface in cycles of at most
     // eventReadTimeoutMs until the mouse is gone or watchRunning is cleared.
@@ -100,6 +88,12 @@ public slots:
     void hid_8DH_GetRGBLedEffect(uchar &effect, uchar &option1, uchar &option2);
     void hid_90H_GetLED8StageColor(uchar type, uchar *src24);
 
+protected:
+    HidHandle *reopenCommandInterface() override { return openCommandInterface(curDeviceIndex); }
+    int commandReportLength() override;
+    const uint8_t *cipherCode() const override;
+    void debugText(const char *text) override { linkFailed(text); }
+
 private:
     // Queues a write: takes the token on the queue, or writes failure. The
     // transfer says whether the mouse got everything.
@@ -120,14 +114,7 @@ private:
     HidHandle *openInterface(int index, bool command);
     // A copy of the slot at curDeviceIndex; false when the index lies outside deviceList.
     bool currentSlot(DeviceSlot &slot) const;
-    void putBlock(const CommandPacket &packet);
-    // First steps of both transfers: open the command interface and send the
-    // block (enciphered when the cipher is on). False when the transfer ended.
-    bool openAndSendBlock(int len, int &reportLength);
-    // Ends a transfer that failed: closes the command interface, frees the token.
-    bool failTransfer();
 
-    HidBackend *hid;
     // Guards deviceList: the device check replaces it on the GUI thread while
     // the transfer queue and the watch task read and clear its paths.
     mutable QMutex slotMutex;
