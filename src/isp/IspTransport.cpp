@@ -1,6 +1,7 @@
 #include "IspTransport.h"
 
 #include "HidBackend.h"
+#include "HidInterfaces.h"
 
 namespace Isp {
 
@@ -12,19 +13,11 @@ TransferResult Transport::open()
 {
     close();
     hid = fixed ? fixed : &HidBackend::instance();
-    for (const HidInterfaceInfo &info : hid->enumerate(bootloaderVendorId, bootloaderProductId)) {
-        if (info.usagePage != bootloaderUsagePage || info.usage != bootloaderUsage)
-            continue;
-        handle = hid->openPath(info.path);
-        if (!handle)
-            return TransferResult::NoDevice;
-        if (hid->setNonblocking(handle, 0) < 0) {
-            close();
-            return TransferResult::NoDevice;
-        }
-        return TransferResult::Ok;
-    }
-    return TransferResult::NoDevice;
+    const std::string path = Hid::findInterface(*hid, UsbIds::bootloader, UsbIds::bootloaderInterface);
+    if (path.empty())
+        return TransferResult::NoDevice;
+    handle = Hid::openInterface(*hid, path);
+    return handle ? TransferResult::Ok : TransferResult::NoDevice;
 }
 
 void Transport::close()

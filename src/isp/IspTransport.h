@@ -4,6 +4,7 @@
 // a feature report. The device stays open from open() to close().
 
 #include "IspProtocol.h"
+#include "UsbIds.h"
 
 #include <cstdint>
 
@@ -12,13 +13,8 @@ struct HidHandle;
 
 namespace Isp {
 
-// The bootloader device on the bus.
-inline constexpr uint16_t bootloaderVendorId = 0x1209;
-inline constexpr uint16_t bootloaderProductId = 0x0003;
-inline constexpr uint16_t bootloaderUsagePage = 0xFF00;
-inline constexpr uint16_t bootloaderUsage = 0x0020;
-inline constexpr int bootloaderReportLength = 64;
-static_assert(bootloaderReportLength == int(frameSize));
+// One frame fills one report of the bootloader device.
+static_assert(UsbIds::bootloaderReportLength == int(frameSize));
 
 enum class TransferResult { Ok, NoDevice, SendFailed, ReadFailed };
 

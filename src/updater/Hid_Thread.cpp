@@ -1,6 +1,6 @@
 #include "Hid_Thread.h"
 
-#include "HidBackend.h"
+#include "HidInterfaces.h"
 #include "MouseBootProtocol.h"
 #include "PacketCipher.h"
 
@@ -8,33 +8,26 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <vector>
 
 namespace Updater {
 
 namespace {
-// The bootloader device the mouse becomes; see the ISP library.
-constexpr LinkEntry bootloaderEntry{0x1209, 0x0003, 0xFF00, 0x0020, 64};
-constexpr LinkEntry mouseEntryTemplate{0, 0, 0xFF00, 0xFF00, 32};
-constexpr int acquireAttempts = 255;
-constexpr unsigned long acquireWaitMs = 8;
-constexpr unsigned long payloadGapMs = 8;
+constexpr LinkEntry bootloaderEntry{UsbIds::bootloader, UsbIds::bootloaderInterface, UsbIds::bootloaderReportLength};
+// The IDs come from the image file.
+constexpr LinkEntry mouseEntryTemplate{{}, UsbIds::mouseCommandInterface, UsbIds::firstModelReportLength};
 }  // namespace
 
 Hid_Thread::Hid_Thread(HidBackend *backend, QObject *parent)
-    : QThread(parent), deviceTable{mouseEntryTemplate, bootloaderEntry}, SecrecyCode(defaultSecrecyCode),
-      fixedBackend(backend)
+    : QThread(parent), HidTransfer(backend), deviceTable{mouseEntryTemplate, bootloaderEntry},
+      SecrecyCode(defaultSecrecyCode)
 {
 }
 
-Hid_Thread::~Hid_Thread() { closeCommandInterface(); }
-
-HidBackend &Hid_Thread::hid() const { return fixedBackend ? *fixedBackend : HidBackend::instance(); }
+Hid_Thread::~Hid_Thread() = default;
 
 void Hid_Thread::setMouseIds(uint16_t vid, uint16_t pid)
 {
-    deviceTable[mouseDevice].vid = vid;
-    deviceTable[mouseDevice].pid = pid;
+    deviceTable[mouseDevice].device = {vid, pid};
 }
 
 int Hid_Thread::matchDevices()
@@ -44,15 +37,10 @@ int Hid_Thread::matchDevices()
     for (int i = 0; i < int(deviceTable.size()); ++i) {
         const LinkEntry &entry = deviceTable[size_t(i)];
         list.append({i, entry.reportLength, {}});
-        // An entry without IDs (no image read) would match every device.
-        if (entry.vid == 0 && entry.pid == 0)
-            continue;
-        for (const HidInterfaceInfo &info : hid().enumerate(entry.vid, entry.pid)) {
-            if (info.usagePage == entry.usagePage && info.usage == entry.usage) {
-                list[i].path = QString::fromStdString(info.path);
-                result = i;
-                break;
-            }
+        const std::string path = Hid::findInterface(backend(), entry.device, entry.usage);
+        if (!path.empty()) {
+            list[i].path = QString::fromStdString(path);
+            result = i;
         }
     }
     deviceList = list;
@@ -66,131 +54,29 @@ LinkSlot *Hid_Thread::currentSlot()
     return &deviceList[curDeviceIndex];
 }
 
-HidHandle *Hid_Thread::openCommandInterface()
+HidHandle *Hid_Thread::reopenCommandInterface()
 {
     LinkSlot *slot = currentSlot();
     if (!slot || slot->path.isEmpty())
         return nullptr;
-    closeCommandInterface();
-    commandHandle = hid().openPath(slot->path.toLocal8Bit().toStdString());
-    if (!commandHandle) {
-        // Not retried until the next match finds it again.
-        slot->path.clear();
-        return nullptr;
-    }
-    if (hid().setNonblocking(commandHandle, 0) < 0) {
-        closeCommandInterface();
-        return nullptr;
-    }
+    if (!reopen(commandHandle, slot->path.toLocal8Bit().toStdString()))
+        slot->path.clear();  // not retried until the next match finds it again
     return commandHandle;
 }
 
-void Hid_Thread::closeCommandInterface()
+int Hid_Thread::commandReportLength()
 {
-    if (commandHandle) {
-        hid().close(commandHandle);
-        commandHandle = nullptr;
-    }
+    const LinkSlot *slot = currentSlot();
+    return slot ? slot->reportLength : 0;
 }
 
-bool Hid_Thread::finishTransfer(bool result)
+void Hid_Thread::waitingForToken()
 {
-    closeCommandInterface();
-    commandIdle = true;
-    return result;
+    // The window keeps painting while a transfer waits for the token.
+    QCoreApplication::processEvents();
 }
 
-void Hid_Thread::putBlock(const CommandPacket &packet)
-{
-    reportOut = packet.report();
-}
-
-bool Hid_Thread::acquireLink()
-{
-    for (int attempt = 0; attempt < acquireAttempts; ++attempt) {
-        if (commandIdle) {
-            commandIdle = false;
-            return true;
-        }
-        QThread::msleep(acquireWaitMs);
-        QCoreApplication::processEvents();
-    }
-    return false;
-}
-
-void Hid_Thread::settlePause()
-{
-    QThread::msleep(64);
-    QThread::msleep(64);
-}
-
-bool Hid_Thread::openAndSendBlock(int len)
-{
-    if (len < 0 || len > int(payload.size()))
-        return finishTransfer(false);
-    if (!openCommandInterface())
-        return finishTransfer(false);
-    if (isEncode)
-        USBDataEncryption(reportOut.data() + 1, SecrecyCode.data());
-    if (!openCommandInterface() || hid().sendFeatureReport(commandHandle, reportOut.data(), reportOut.size()) < 0)
-        return finishTransfer(false);
-    return true;
-}
-
-bool Hid_Thread::sendCommand(int len, bool settle)
-{
-    if (!openAndSendBlock(len))
-        return false;
-    if (settle)
-        settlePause();
-    if (len == 0)
-        return finishTransfer(true);
-
-    const int reportLength = currentSlot()->reportLength;
-    const int chunk = std::min(len, reportLength);
-    std::vector<uchar> report(size_t(reportLength) + 1, 0);
-    for (int offset = 0; offset < len; offset += chunk) {
-        report[0] = 0x00;
-        const int n = std::min(chunk, len - offset);
-        std::copy_n(payload.begin() + offset, n, report.begin() + 1);
-        if (!openCommandInterface() || hid().write(commandHandle, report.data(), report.size()) < 0)
-            return finishTransfer(false);
-        QThread::msleep(payloadGapMs);
-    }
-    if (settle)
-        settlePause();
-    return finishTransfer(true);
-}
-
-bool Hid_Thread::queryCommand(int len)
-{
-    if (!openAndSendBlock(len))
-        return false;
-    if (!openCommandInterface() || hid().getFeatureReport(commandHandle, reportIn.data(), reportIn.size()) < 0)
-        return finishTransfer(false);
-    if (len == 0) {
-        finishTransfer(true);
-        if (isEncode)
-            USBDataDecipher(reportIn.data() + 1, SecrecyCode.data());
-        return true;
-    }
-
-    const int reportLength = currentSlot()->reportLength;
-    const int chunk = std::min(len, reportLength);
-    std::vector<uchar> report(size_t(reportLength) + 1);
-    for (int offset = 0; offset < len; offset += chunk) {
-        std::fill(report.begin(), report.end(), 0);
-        if (!openCommandInterface())
-            return finishTransfer(false);
-        // A mouse that answers the block but never sends the payload must not
-        // hold the GUI thread: a read that times out fails the transfer.
-        if (hid().readTimeout(commandHandle, report.data(), report.size(), payloadReadTimeoutMs) <= 0)
-            return finishTransfer(false);
-        const int n = std::min(chunk, len - offset);
-        std::copy_n(report.begin(), n, payload.begin() + offset);
-    }
-    return finishTransfer(true);
-}
+void Hid_Thread::debugText(const char *text) { qDebug().noquote() << QString::fromLatin1(text); }
 
 uchar Hid_Thread::hidCS(uchar *cmd) { return blockChecksum(cmd); }
 

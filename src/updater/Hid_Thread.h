@@ -4,8 +4,13 @@
 // packet cipher, reads the mouse's cipher code and asks it to restart in its
 // bootloader. It also carries the update's flow state for the window. The
 // thread is never started; everything runs on the caller's (GUI) thread.
+// The transfers are the shared HidTransfer engine with the updater's own
+// cipher state, one path per slot, and the window kept painting (pending
+// events processed) while a transfer waits for the token.
 
 #include "CommandPacket.h"
+#include "HidTransfer.h"
+#include "UsbIds.h"
 
 #include <QList>
 #include <QString>
@@ -25,10 +30,8 @@ inline constexpr int bootloaderDevice = 1;
 inline constexpr int noDevice = -1;
 
 struct LinkEntry {
-    uint16_t vid = 0;
-    uint16_t pid = 0;
-    uint16_t usagePage = 0;
-    uint16_t usage = 0;
+    UsbId device;
+    InterfaceUsage usage;
     int reportLength = 0;
 };
 
@@ -38,17 +41,13 @@ struct LinkSlot {
     QString path;  // empty: not found, or it failed to open
 };
 
-class Hid_Thread : public QThread {
+class Hid_Thread : public QThread, public HidTransfer {
     Q_OBJECT
 public:
     // backend null: the process-wide backend as it is at each call.
     explicit Hid_Thread(HidBackend *backend = nullptr, QObject *parent = nullptr);
     ~Hid_Thread() override;
 
-    HidHandle *commandHandle = nullptr;
-    std::array<uchar, 9> reportOut{};
-    std::array<uchar, 9> reportIn{};
-    std::array<uchar, 512> payload{};
     QList<LinkSlot> deviceList;
     std::array<LinkEntry, 2> deviceTable;
     std::array<uchar, 8> SecrecyCode;
@@ -56,7 +55,6 @@ public:
     int32_t curDeviceIndex = noDevice;
     bool autoRestart = false;
     int32_t updateState = -1;
-    bool commandIdle = true;
 
     // Entry 0 takes the mouse's IDs from the image file.
     void setMouseIds(uint16_t vid, uint16_t pid);
@@ -64,12 +62,7 @@ public:
     // Rebuilds deviceList; the index of the last entry found, or noDevice.
     int matchDevices();
 
-    bool acquireLink();
-    bool sendCommand(int len, bool settle);
-    bool queryCommand(int len);
-    static void settlePause();
-    // How long one payload report of a query may take before the transfer fails.
-    static constexpr int payloadReadTimeoutMs = 1000;
+    // Transfers: acquireLink, sendCommand, queryCommand, settlePause (HidTransfer).
 
     // Learns whether (and with which code) the mouse enciphers; always true.
     bool readSecrecyCode();
@@ -81,20 +74,16 @@ public slots:
     void USBDataEncryption(uchar FIFOBuf[], uchar SecrecyCode[]);
     void USBDataDecipher(uchar FIFOBuf[], uchar SecrecyCode[]);
 
+protected:
+    HidHandle *reopenCommandInterface() override;
+    int commandReportLength() override;
+    const uint8_t *cipherCode() const override { return isEncode ? SecrecyCode.data() : nullptr; }
+    void waitingForToken() override;
+    void debugText(const char *text) override;
+
 private:
-    HidBackend &hid() const;
-    void putBlock(const CommandPacket &packet);
     // The slot of curDeviceIndex, or null when there is none.
     LinkSlot *currentSlot();
-    HidHandle *openCommandInterface();
-    void closeCommandInterface();
-    // Ends a transfer: closes the interface, gives the token back.
-    bool finishTransfer(bool result);
-    // First steps of both transfers: check the length, open the command
-    // interface and send the block (enciphered when due). False: the transfer ended.
-    bool openAndSendBlock(int len);
-
-    HidBackend *fixedBackend;
 };
 
 }  // namespace Updater
