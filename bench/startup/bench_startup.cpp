@@ -3,7 +3,11 @@
 // virtual mouse daemon. Rounds interleave the programs and the scene graphs;
 // the tables give medians.
 //
-//   bench_startup [--runs N] [--graphs software,opengl] [--language English|ChineseSimplified] [--keep]
+//   bench_startup [--runs N] [--graphs software,opengl] [--language English|ChineseSimplified]
+//                 [--stage FOLDER] [--compare FOLDER] [--keep]
+//
+// --compare measures a second staged configurator (an older build, say) in the
+// same rounds, so that both see the same load of the machine.
 //
 // Times count from the start of the process:
 //   map           the X server maps the window
@@ -68,14 +72,15 @@ QByteArray fileText(const QString &name)
 
 class StartupBench {
 public:
-    bool setUp(const QString &language, QString *error);
+    // staged: the configurators' folders, measured as 0, 1, ...
+    bool setUp(const QStringList &staged, const QString &language, QString *error);
     // Leaves the logs and the staged copy behind; returns their folder.
     QString keep()
     {
         temp.setAutoRemove(false);
         return temp.path();
     }
-    Sample run(Program program, const QString &graph);
+    Sample run(Program program, const QString &graph, int stageIndex = 0);
 
 private:
     bool watchUntilStill(ChildProcess &process, Program program, const QString &log, qint64 start, Sample *s);
@@ -88,12 +93,12 @@ private:
     ChildProcess daemon;
     QProcessEnvironment base;
     QString socketPath;
-    QString stage;
+    QStringList stages;
     unsigned long window = 0;
     int runs = 0;
 };
 
-bool StartupBench::setUp(const QString &language, QString *error)
+bool StartupBench::setUp(const QStringList &staged, const QString &language, QString *error)
 {
     if (!temp.isValid() || !display.start(error))
         return false;
@@ -106,20 +111,22 @@ bool StartupBench::setUp(const QString &language, QString *error)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     socketPath = runtime + QStringLiteral("/virtualmouse");
 
-    // A copy of the staged tree: the configurator writes its settings beside itself.
-    stage = temp.filePath(QStringLiteral("stage"));
-    if (!copyTree(QStringLiteral(QX4_STAGE_DIR), stage)) {
-        *error = QStringLiteral("cannot copy the staged tree");
-        return false;
+    // Copies of the staged trees: the configurator writes its settings beside itself.
+    for (const QString &from : staged) {
+        const QString stage = temp.filePath(QStringLiteral("stage%1").arg(stages.size()));
+        if (!copyTree(from, stage)) {
+            *error = QStringLiteral("cannot copy ") + from;
+            return false;
+        }
+        QFile config(stage + QStringLiteral("/modules/setting/apConfig.bin"));
+        QByteArray text = fileText(config.fileName());
+        text.replace("language=English", "language=" + language.toLatin1());
+        if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(text) != text.size()) {
+            *error = QStringLiteral("cannot set the language");
+            return false;
+        }
+        stages << stage;
     }
-    QFile config(stage + QStringLiteral("/modules/setting/apConfig.bin"));
-    QByteArray text = fileText(config.fileName());
-    text.replace("language=English", "language=" + language.toLatin1());
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(text) != text.size()) {
-        *error = QStringLiteral("cannot set the language");
-        return false;
-    }
-    config.close();
 
     base = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QX4_VIRTUAL_MOUSE", "DISPLAY", "QX4_SCENE_GRAPH",
@@ -142,7 +149,7 @@ bool StartupBench::setUp(const QString &language, QString *error)
     return true;
 }
 
-Sample StartupBench::run(Program program, const QString &graph)
+Sample StartupBench::run(Program program, const QString &graph, int stageIndex)
 {
     Sample s;
     const bool configurator = program == Program::Configurator;
@@ -161,7 +168,7 @@ Sample StartupBench::run(Program program, const QString &graph)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(log);
     const qint64 start = clockMs();
-    process.start(configurator ? stage + QStringLiteral("/qx4-configurator") : QStringLiteral(QX4_BARE_PROGRAM), {});
+    process.start(configurator ? stages[stageIndex] + QStringLiteral("/qx4-configurator") : QStringLiteral(QX4_BARE_PROGRAM), {});
     if (!process.waitForStarted(startTimeoutMs)) {
         s.failure = QStringLiteral("cannot start: ") + process.errorString();
         return s;
@@ -250,8 +257,9 @@ void StartupBench::measureHidden(ChildProcess &process, Sample *s)
 }
 
 struct Row {
-    QString program;
+    QString program;  // "bare", "configurator", "configurator (compared)"
     QString graph;
+    int stage = 0;
     QList<Sample> samples;
 
     double med(double Sample::*field) const
@@ -286,17 +294,17 @@ void printTimes(const QList<Row> &rows, int runs)
 void printRatios(const QList<Row> &rows)
 {
     std::printf("\n## Against the bare program under the same scene graph\n\n");
-    std::printf("| scene graph | first paint ÷ bare first paint | power-on done ÷ bare first paint "
+    std::printf("| configurator, scene graph | first paint ÷ bare first paint | power-on done ÷ bare first paint "
                 "| main screen ÷ bare first paint | peak ÷ bare peak |\n|---|---|---|---|---|\n");
     for (const Row &c : rows) {
-        if (c.program != QLatin1String("configurator"))
+        if (!c.program.startsWith(QLatin1String("configurator")))
             continue;
         for (const Row &b : rows) {
             if (b.program != QLatin1String("bare") || b.graph != c.graph)
                 continue;
             const double paint = b.med(&Sample::paint);
             const auto ratio = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
-            std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(c.graph),
+            std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(c.program + QLatin1String(", ") + c.graph),
                         qPrintable(cell(ratio(c.med(&Sample::paint), paint), 2)),
                         qPrintable(cell(ratio(c.med(&Sample::powerOn), paint), 2)),
                         qPrintable(cell(ratio(c.med(&Sample::mainScreen), paint), 2)),
@@ -311,7 +319,7 @@ void printMarks(const QList<Row> &rows)
     QList<const Row *> columns;
     QStringList names;
     for (const Row &r : rows) {
-        if (r.program != QLatin1String("configurator"))
+        if (!r.program.startsWith(QLatin1String("configurator")))
             continue;
         columns << &r;
         for (const Sample &s : r.samples) {
@@ -327,7 +335,7 @@ void printMarks(const QList<Row> &rows)
     }
     std::printf("\n## Where the time goes: the configurator's marks (median ms from the start of the process)\n\n| mark |");
     for (const Row *c : columns)
-        std::printf(" %s |", qPrintable(c->graph));
+        std::printf(" %s |", qPrintable(c->program.mid(12).trimmed() + QLatin1Char(' ') + c->graph));
     std::printf("\n|---|");
     for (qsizetype i = 0; i < columns.size(); ++i)
         std::printf("---|");
@@ -364,15 +372,24 @@ int main(int argc, char *argv[])
                                           QStringLiteral("list"), QStringLiteral("software,opengl"));
     const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("The configurator's language."),
                                             QStringLiteral("name"), QStringLiteral("English"));
+    const QCommandLineOption stageOption(QStringLiteral("stage"),
+                                         QStringLiteral("The staged configurator to measure (another build, say)."),
+                                         QStringLiteral("folder"), QStringLiteral(QX4_STAGE_DIR));
+    const QCommandLineOption compareOption(QStringLiteral("compare"),
+                                           QStringLiteral("A second staged configurator, measured in the same rounds."),
+                                           QStringLiteral("folder"));
     const QCommandLineOption keepOption(QStringLiteral("keep"), QStringLiteral("Keep the logs of every run."));
-    parser.addOptions({runsOption, graphsOption, languageOption, keepOption});
+    parser.addOptions({runsOption, graphsOption, languageOption, stageOption, compareOption, keepOption});
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const QStringList graphs = parser.value(graphsOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     StartupBench bench;
     QString error;
-    if (!bench.setUp(parser.value(languageOption), &error)) {
+    QStringList staged{parser.value(stageOption)};
+    if (parser.isSet(compareOption))
+        staged << parser.value(compareOption);
+    if (!bench.setUp(staged, parser.value(languageOption), &error)) {
         std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
         return 2;
     }
@@ -381,14 +398,16 @@ int main(int argc, char *argv[])
 
     QList<Row> rows;
     for (const QString &graph : graphs) {
-        rows.append({QStringLiteral("configurator"), graph, {}});
-        rows.append({QStringLiteral("bare"), graph, {}});
+        rows.append({QStringLiteral("configurator"), graph, 0, {}});
+        if (staged.size() > 1)
+            rows.append({QStringLiteral("configurator (compared)"), graph, 1, {}});
+        rows.append({QStringLiteral("bare"), graph, 0, {}});
     }
     // One round unmeasured: it fills the QML cache and the page cache.
     QList<QPair<QString, Sample>> cold;
     for (const Row &r : rows) {
         const Program p = r.program == QLatin1String("bare") ? Program::Bare : Program::Configurator;
-        cold.append({r.program + QLatin1Char(' ') + r.graph, bench.run(p, r.graph)});
+        cold.append({r.program + QLatin1Char(' ') + r.graph, bench.run(p, r.graph, r.stage)});
     }
     int failures = 0;
     for (int round = 0; round < runs; ++round) {
@@ -400,7 +419,7 @@ int main(int argc, char *argv[])
             std::reverse(order.begin(), order.end());
         for (Row *r : order) {
             const Program p = r->program == QLatin1String("bare") ? Program::Bare : Program::Configurator;
-            const Sample s = bench.run(p, r->graph);
+            const Sample s = bench.run(p, r->graph, r->stage);
             std::fprintf(stderr, "round %d %s %s: %s\n", round + 1, qPrintable(r->program), qPrintable(r->graph),
                          s.ok ? qPrintable(QStringLiteral("paint %1 ms, main %2 ms, peak %3 MB")
                                                .arg(s.paint).arg(s.mainScreen).arg(s.peakMb, 0, 'f', 1))

@@ -1,6 +1,7 @@
 #include "SceneGraph.h"
 
 #include <QEvent>
+#include <QQmlEngine>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QTimer>
@@ -40,6 +41,8 @@ private:
     {
         if (QQuickWindow *scene = view->quickWindow())
             scene->releaseResources();
+        if (QQmlEngine *engine = view->engine())
+            engine->collectGarbage();
         trimHeap();
     }
 
