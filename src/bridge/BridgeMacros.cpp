@@ -6,26 +6,18 @@
 
 #include "Hid_Thread.h"
 #include "MacroBlock.h"
+#include "MacroReferences.h"
 #include "MacroStore.h"
 #include "NameLists.h"
 #include "SettingsFiles.h"
 
 #include <QSettings>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace {
-// The profiles whose macro references the store looks at (p1.bin to p6.bin).
-constexpr int referencingProfiles = settingsfiles::sceneProfileCount;
-// changeMacroFileIndex renumbers the key definitions of p1.bin to p5.bin, buttons 0 to 6.
-constexpr int renumberedProfiles = 5;
-constexpr int renumberedButtons = 7;
-constexpr int macroFunction = 9;
-// Factory definitions of buttons 0 to 6: left, right, middle, forward, back, DPI up, DPI down.
-constexpr int buttonDefaults[renumberedButtons][4] = {
-    {0x01, 0x00, 0xF0, 0x00}, {0x01, 0x00, 0xF1, 0x00}, {0x01, 0x00, 0xF2, 0x00}, {0x01, 0x00, 0xF4, 0x00},
-    {0x01, 0x00, 0xF3, 0x00}, {0x07, 0x00, 0x01, 0x00}, {0x07, 0x00, 0x02, 0x00},
-};
 // The macro editor's list holds at most this many macros.
 constexpr int maxMacros = 100;
 constexpr uint maxRepeat = 65535;
@@ -54,6 +46,50 @@ uint repeatCount(const QString &text)
     bool ok = false;
     const uint repeat = text.toUInt(&ok);
     return ok && repeat <= maxRepeat ? repeat : 1;
+}
+
+// An embedded macro as the store would hold it: its actions, and its repeat
+// count as the last element.
+struct Embedded {
+    QStringList actions;
+    uint repeat = 1;
+    QStringList asStored() const { return QStringList(actions) << QString::number(repeat); }
+};
+
+Embedded embeddedMacro(QSettings &file, int i)
+{
+    const QStringList entry = storedList(file.value(QStringLiteral("profile/") + QString::number(i)));
+    Embedded macro;
+    macro.actions = entry.mid(0, std::max<int>(0, entry.size() - 1));
+    macro.repeat = entry.isEmpty() ? 1 : repeatCount(entry.last());
+    return macro;
+}
+
+// The name an embedded macro is stored under: its own when no macro of that
+// name exists or the stored one is the same; otherwise the first of name_1,
+// name_2, ... that is free or holds the same macro. Empty when none fits.
+QString importName(const QString &name, const Embedded &macro)
+{
+    const auto takes = [&](const QString &candidate) {
+        if (!macrostore::isPlainName(candidate))
+            return false;
+        // A listed name without a file holds nothing that could be lost.
+        if (!macrostore::exists(candidate))
+            return true;
+        return macrostore::load(candidate) == macro.asStored();
+    };
+    if (takes(name))
+        return name;
+    for (int k = 1; k <= maxMacros; ++k) {
+        const QString suffix = QStringLiteral("_") + QString::number(k);
+        QString base = name;
+        // A name at the file-name limit gives up characters for its suffix.
+        while (!base.isEmpty() && !macrostore::fitsFileName(base + suffix))
+            base.chop(1);
+        if (!base.isEmpty() && takes(base + suffix))
+            return base + suffix;
+    }
+    return {};
 }
 }  // namespace
 
@@ -89,7 +125,15 @@ void myQQuickView::setMacroIndex(QVariant name, QVariant macroIndex)
 
 QVariant myQQuickView::deleteMacroIni(QVariant name)
 {
-    return macrostore::remove(name.toString());
+    const QString macro = name.toString();
+    if (!macrostore::remove(macro))
+        return false;
+    // Buttons that played it fall back to their factory function, in every
+    // profile; the current profile's buttons were already reset by the scene,
+    // which also told the mouse.
+    for (QSettings *profile : std::as_const(profileSettings))
+        macrorefs::forgetMacro(*profile, macro);
+    return true;
 }
 
 void myQQuickView::setMacroKey(int index, QVariant macroName)
@@ -99,22 +143,19 @@ void myQQuickView::setMacroKey(int index, QVariant macroName)
 
 QVariant myQQuickView::getMacroKey(int index)
 {
+    const QString macro = macrorefs::macroOf(current(), index);
+    if (!macro.isEmpty())
+        return macro;
     return current().value(QStringLiteral("macro/") + QString::number(index), 0);
 }
 
 QStringList myQQuickView::isMacroUse(QVariant macroName)
 {
-    const QString name = macroName.toString();
+    // Only the current profile's buttons hold their macros on the mouse; the
+    // other profiles' buttons get theirs when their profile is written.
     QStringList buttons{QStringLiteral("Name")};
-    for (int p = 0; p < referencingProfiles; ++p) {
-        QSettings &profile = *profileSettings.at(p);
-        profile.beginGroup(QStringLiteral("macro"));
-        for (const QString &key : profile.childKeys()) {
-            if (profile.value(key, QString()).toString() == name)
-                buttons.append(key);
-        }
-        profile.endGroup();
-    }
+    for (int b : macrorefs::buttonsPlaying(current(), macroName.toString()))
+        buttons.append(QString::number(b));
     return buttons;
 }
 
@@ -126,40 +167,16 @@ QVariant myQQuickView::modifyMacroName(QVariant oldname, QVariant newname)
     // is another macro (rename onto an existing file) or cannot exist.
     if (macrostore::exists(newName) || !macrostore::rename(oldName, newName))
         return false;
-    for (int p = 0; p < referencingProfiles; ++p) {
-        QSettings &profile = *profileSettings.at(p);
-        profile.beginGroup(QStringLiteral("macro"));
-        for (const QString &key : profile.childKeys()) {
-            if (profile.value(key, QString()).toString() == oldName)
-                profile.setValue(key, newName);
-        }
-        profile.endGroup();
-    }
+    for (QSettings *profile : std::as_const(profileSettings))
+        macrorefs::renameMacro(*profile, oldName, newName);
     return true;
 }
 
-void myQQuickView::changeMacroFileIndex(QVariant macroIndex)
+void myQQuickView::changeMacroFileIndex(QVariant)
 {
-    const int deleted = macroIndex.toInt();
-    for (int p = 0; p < renumberedProfiles; ++p) {
-        if (p == currentProfile)
-            continue;
-        QSettings &profile = *profileSettings.at(p);
-        for (int pos = 0; pos < renumberedButtons; ++pos) {
-            const QString key = QStringLiteral("keydefine_Kz3/") + QString::number(pos);
-            const QVariantList stored = profile.value(key).toList();
-            int k[4] = {0, 0, 0, 0};
-            for (int i = 0; i < 4 && i < stored.size(); ++i)
-                k[i] = stored.at(i).toInt();
-            if (k[0] != macroFunction)
-                continue;
-            if (k[2] == deleted)
-                std::copy(std::begin(buttonDefaults[pos]), std::end(buttonDefaults[pos]), k);
-            else if (k[2] > deleted)
-                --k[2];
-            profile.setValue(key, QVariantList{k[0], k[1], k[2], k[3]});
-        }
-    }
+    // Buttons name their macros, so no list position is kept anywhere that
+    // a deletion could shift; deleteMacroIni resets the buttons that played
+    // the deleted macro.
 }
 
 bool myQQuickView::loadProfileMacroData(int profile)
@@ -175,16 +192,22 @@ bool myQQuickView::loadProfileMacroData(int profile)
         // A name that is not a plain file name never becomes a file or a list entry.
         if (!macrostore::isPlainName(name))
             continue;
-        if (!names.contains(name)) {
+        const Embedded macro = embeddedMacro(imported, i);
+        // Another macro of that name stays as it is: the imported one takes a
+        // free name, and the imported profile's buttons follow it.
+        const QString stored = importName(name, macro);
+        if (stored.isEmpty())
+            continue;
+        if (!names.contains(stored)) {
             if (names.size() >= maxMacros)
                 continue;
-            names.append(name);
-            macrostore::create(name, 0);
+            names.append(stored);
         }
-        const QStringList entry = storedList(imported.value(QStringLiteral("profile/") + QString::number(i)));
-        const QStringList actions = entry.mid(0, std::max<int>(0, entry.size() - 1));
-        const uint repeat = entry.isEmpty() ? 1 : repeatCount(entry.last());
-        macrostore::save(name, actions, repeat);
+        if (!macrostore::exists(stored))
+            macrostore::create(stored, 0);
+        macrostore::save(stored, macro.actions, macro.repeat);
+        if (stored != name)
+            macrorefs::renameMacro(imported, name, stored);
     }
     namelists::write(namelists::Macros, names);
     return true;
@@ -197,4 +220,14 @@ QVariant myQQuickView::sendMacroData(QVariantList macroData, QVariant macroIndex
         hidLink->hid_0FH_SetMacroKey(uchar((macroIndex.toUInt() & 0xFF) + 1), block.data());
     }
     return true;
+}
+
+QVariant myQQuickView::monotonicTime()
+{
+    // Milliseconds on a clock that only moves forward; only differences
+    // between two readings mean anything.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return double(clock.elapsed());
 }

@@ -3,6 +3,7 @@
 
 #include "myQQuickView.h"
 
+#include "ImportLimits.h"
 #include "MacroStore.h"
 #include "NameLists.h"
 #include "ProfileFileDialogs.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
 
 using namespace settingsfiles;
@@ -32,6 +34,27 @@ void markAsNewer(const QString &fileName, const QDateTime &oldStamp)
     QFile file(fileName);
     if (file.open(QIODevice::ReadWrite))
         file.setFileTime(oldStamp.addMSecs(1), QFileDevice::FileModificationTime);
+}
+
+// Why an import was refused: entries 0 to 2 of the "import" group of the
+// language file, the English text where the file has none.
+QString refusalText(importlimits::Verdict verdict, bool chinese)
+{
+    using importlimits::Verdict;
+    const int entry = verdict == Verdict::FileTooLarge ? 0 : verdict == Verdict::TooManyMacros ? 1 : 2;
+    static const char *const english[] = {
+        "This profile file is larger than 512 KiB and was not imported. Nothing was changed.",
+        "This profile file holds more than 100 macros and was not imported. Nothing was changed.",
+        "A macro in this profile file is longer than the mouse can play. The file was not imported; "
+        "nothing was changed.",
+    };
+    if (chinese) {
+        QSettings texts(QStringLiteral("./modules/i18n/lang_025044.ini"), QSettings::IniFormat);
+        const QString text = texts.value(QStringLiteral("import/") + QString::number(entry)).toString();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString::fromLatin1(english[entry]);
 }
 }  // namespace
 
@@ -93,8 +116,20 @@ bool myQQuickView::loadProfile(int profile)
     const QString fileName = dialogs().openProfileFile(this);
     if (fileName.isEmpty())
         return false;
+    const importlimits::Verdict verdict = importlimits::check(fileName);
+    if (verdict != importlimits::Verdict::Accepted) {
+        const bool chinese = globalSettings->value(QStringLiteral("common/language")).toString()
+                             == QLatin1String("ChineseSimplified");
+        const QString text = refusalText(verdict, chinese);
+        if (importRefused)
+            importRefused(text);
+        else
+            QMessageBox::warning(this, tr("Open File"), text);
+        return false;
+    }
     return replaceProfileFile(profile, fileName);
 }
+
 
 void myQQuickView::saveProfile(int profile, QStringList nameList)
 {

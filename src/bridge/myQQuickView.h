@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 
 class Hid_Thread;
 class PointerSettings;
@@ -43,6 +44,9 @@ public:
     // Seams for the desktop: null restores the standard ones. Not owned.
     void setFileDialogs(ProfileFileDialogs *dialogs);
     void setPointerSettings(PointerSettings *pointer);
+    // Tells the user why a profile file was not imported; empty: a modal
+    // message box over the view.
+    std::function<void(const QString &)> importRefused;
 
 public slots:
     void initUI();
@@ -71,6 +75,8 @@ public slots:
     void setMacroIndex(QVariant name, QVariant macroIndex);
     QVariantList getKeydefine(QVariant matrixId);
     void changeMacroFileIndex(QVariant macroIndex);
+    // Milliseconds of a monotonic clock, for the time between recorded keys.
+    QVariant monotonicTime();
     void saveGundata(QVariantList src6);
     void modifyGundata(QVariant modifyType, QVariantList src6);
     QVariantList getGunData(QVariant name);

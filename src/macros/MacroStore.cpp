@@ -28,7 +28,14 @@ bool isPlainName(const QString &name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() == 0)
             return false;
     }
-    return true;
+    return fitsFileName(name);
+}
+
+bool fitsFileName(const QString &name)
+{
+    // The settings library writes beside the file: "<file>.lock" and a
+    // temporary "<file>.XXXXXX"; those names must fit as well.
+    return QFile::encodeName(name + QStringLiteral(".bin")).size() + writeSuffixBytes <= maxFileNameBytes;
 }
 
 QString filePath(const QString &name)

@@ -9,8 +9,15 @@
 
 namespace macrostore {
 
-// No "/", "\" or ":" (nor a NUL), not empty, not "." or "..".
+// No "/", "\" or ":" (nor a NUL), not empty, not "." or "..", and short
+// enough for its file name.
 bool isPlainName(const QString &name);
+// Whether name + ".bin", encoded for the file system, and the names the
+// settings library writes beside it fit the longest file name the file
+// systems take (255 bytes): at most 244 bytes of name.
+bool fitsFileName(const QString &name);
+inline constexpr int maxFileNameBytes = 255;
+inline constexpr int writeSuffixBytes = 7;
 // The file of a plain name; empty for any other name.
 QString filePath(const QString &name);
 bool exists(const QString &name);

@@ -58,6 +58,10 @@ private slots:
     void damagedImports_data();
     void damagedImports();
     void importStopsAtTheEditorsHundredMacros();
+    void importKeepsStoredMacros_data();
+    void importKeepsStoredMacros();
+    void importLimits_data();
+    void importLimits();
 };
 
 void tst_Profiles::nameLists_data()
@@ -318,7 +322,7 @@ void tst_Profiles::exportImportRoundTrip()
     QCOMPARE(view.getMacroKey(3).toString(), QStringLiteral("Macro_0"));
     QCOMPARE(view.getMacroKey(4).toString(), QStringLiteral("Macro_1"));
     QCOMPARE(view.getXYSensitive(0).toInt(), 2);
-    QCOMPARE(view.isMacroUse("Macro_1"), (QStringList{"Name", "4", "4"}));
+    QCOMPARE(view.isMacroUse("Macro_1"), (QStringList{"Name", "4"}));
 }
 
 void tst_Profiles::exportWithOneMacroAndOverExistingFile()
@@ -343,11 +347,16 @@ void tst_Profiles::exportWithOneMacroAndOverExistingFile()
     view.loadProfileMacroData(1);
     QCOMPARE(view.loadMacroIni("Solo"), (QStringList{"1,B", "2"}));
     QCOMPARE(view.getNameList(0), (QVariantList{"Solo", "loadermorvik"}));
-    // An existing macro of the same name is overwritten; the list stays.
+    // The same macro again: taken as it is, the list stays.
+    view.loadProfileMacroData(1);
+    QCOMPARE(view.getNameList(0), (QVariantList{"Solo", "loadermorvik"}));
+    // A stored macro of that name that differs stays; the imported one
+    // takes a free name.
     view.saveMacroIni("Solo", {"1,C", "2,C"}, {}, 9);
     view.loadProfileMacroData(1);
-    QCOMPARE(view.loadMacroIni("Solo"), (QStringList{"1,B", "2"}));
-    QCOMPARE(view.getNameList(0), (QVariantList{"Solo", "loadermorvik"}));
+    QCOMPARE(view.loadMacroIni("Solo"), (QStringList{"1,C", "2,C", "9"}));
+    QCOMPARE(view.loadMacroIni("Solo_1"), (QStringList{"1,B", "2"}));
+    QCOMPARE(view.getNameList(0), (QVariantList{"Solo", "Solo_1"}));
 
     // Exporting onto the profile's own file would destroy it: refused.
     dialogs.saveAnswer = profilePath(0);
@@ -400,7 +409,7 @@ void tst_Profiles::damagedImports_data()
         << QByteArray("[profile]\nname=../../evil, /tmp/abs, \"a\\\\b\", c:d, .., ., \"\", ok, ../setting/p1\n"
                       "0=\"1,A\", 1\n1=\"1,A\", 1\n7=\"1,Z\", 70000\n")
         << QStringList{"ok"};
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff[[[\n=\n\x01\x02=\x03\n[profile\nname", 29)
+    QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\xff[[[\n=\n\x01\x02=\x03\n[profile\nname")
                                     << QStringList{};
 }
 
@@ -477,11 +486,170 @@ void tst_Profiles::importStopsAtTheEditorsHundredMacros()
     view.loadProfileMacroData(0);
     const QVariantList stored = view.getNameList(0);
     QCOMPARE(stored.size(), 100);
-    QCOMPARE(stored.last().toString(), QStringLiteral("New_0"));
-    QCOMPARE(view.loadMacroIni("Macro_5"), (QStringList{"1,A", "7"}));
-    // A repeat count the editor could not have written becomes 1.
-    QCOMPARE(view.loadMacroIni("New_0"), (QStringList{"1,B", "1"}));
+    // The stored Macro_5 differs: it stays, and the imported one is the 100th.
+    QCOMPARE(stored.last().toString(), QStringLiteral("Macro_5_1"));
+    QCOMPARE(view.loadMacroIni("Macro_5"), (QStringList{"1"}));
+    QCOMPARE(view.loadMacroIni("Macro_5_1"), (QStringList{"1,A", "7"}));
+    QVERIFY(!QFile::exists("./modules/macro/New_0.bin"));
     QVERIFY(!QFile::exists("./modules/macro/New_1.bin"));
+
+    // A repeat count the editor could not have written becomes 1.
+    view.updataNameList(0, {"Macro_0"});
+    view.loadProfileMacroData(0);
+    QCOMPARE(view.loadMacroIni("New_0"), (QStringList{"1,B", "1"}));
+}
+
+void tst_Profiles::importKeepsStoredMacros_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("stored");       // the stored macro of that name
+    QTest::addColumn<QStringList>("storedFirst");  // a stored name_1 macro, if any
+    QTest::addColumn<QString>("takenAs");
+
+    const QStringList imported{"1,A", "0,100", "2,A", "3"};
+    const QStringList other{"1,B", "2,B", "1"};
+    QTest::newRow("no stored macro of that name") << "M" << QStringList{} << QStringList{} << "M";
+    QTest::newRow("the stored one is the same") << "M" << imported << QStringList{} << "M";
+    QTest::newRow("the stored one differs") << "M" << other << QStringList{} << "M_1";
+    QTest::newRow("the repeat count differs") << "M" << QStringList{"1,A", "0,100", "2,A", "1"} << QStringList{}
+                                              << "M_1";
+    QTest::newRow("name_1 is another macro too") << "M" << other << other << "M_2";
+    QTest::newRow("name_1 is this macro already") << "M" << other << imported << "M_1";
+    const QString longest(244, QLatin1Char('x'));
+    QTest::newRow("a name at the file-name limit gives way to its suffix")
+        << longest << other << QStringList{} << QString(242, QLatin1Char('x')) + "_1";
+}
+
+void tst_Profiles::importKeepsStoredMacros()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, storedFirst);
+    QFETCH(QString, takenAs);
+    Workspace ws;
+    myQQuickView view;
+    FakeDialogs dialogs;
+    view.setFileDialogs(&dialogs);
+    const auto store = [&](const QString &macro, const QStringList &content) {
+        if (content.isEmpty())
+            return;
+        view.createMacroIni(macro, 0);
+        view.saveMacroIni(macro, content.mid(0, content.size() - 1), {}, content.last());
+    };
+    store(name, stored);
+    store(name + "_1", storedFirst);
+    QStringList listed{"Other"};
+    for (const QString &m : {name, name + "_1"})
+        if (QFile::exists("./modules/macro/" + m + ".bin"))
+            listed << m;
+    view.updataNameList(0, listed);
+    // Profile 0 plays the stored macro on button 3.
+    view.profileSettings[0]->setValue("keydefine_Kz3/3", QVariantList{9, 0, 4, 0});
+    view.setMacroKey(3, name);
+
+    dialogs.openAnswer = ws.root.path() + "/in.pf";
+    Workspace::write(dialogs.openAnswer, "[keydefine_Kz3]\n3=9, 0, 4, 0\n5=9, 2, 6, 0\n[macro]\n3=" + name.toUtf8()
+                                             + "\n5=" + name.toUtf8() + "\n[profile]\nname=" + name.toUtf8()
+                                             + "\n0=\"1,A\", \"0,100\", \"2,A\", 3\n");
+    QVERIFY(view.loadProfile(2));
+    view.loadProfileMacroData(2);
+
+    // Nothing stored is lost, and the imported profile plays what it brought.
+    if (!stored.isEmpty())
+        QCOMPARE(view.loadMacroIni(name), stored);
+    if (!storedFirst.isEmpty())
+        QCOMPARE(view.loadMacroIni(name + "_1"), storedFirst);
+    QCOMPARE(view.loadMacroIni(takenAs), (QStringList{"1,A", "0,100", "2,A", "3"}));
+    QCOMPARE(view.getMacroKey(3).toString(), name);
+    view.ui_02H_SetCurrentProfile(2);
+    QCOMPARE(view.getMacroKey(3).toString(), takenAs);
+    QCOMPARE(view.getMacroKey(5).toString(), takenAs);
+    QCOMPARE(view.isMacroUse(takenAs), (QStringList{"Name", "3", "5"}));
+    QVariantList expected;
+    for (const QString &m : listed)
+        expected << m;
+    if (!listed.contains(takenAs))
+        expected << takenAs;
+    QCOMPARE(view.getNameList(0), expected);
+
+    // Taking the same file in again adds nothing.
+    const QStringList files = ws.allFiles();
+    view.loadProfileMacroData(2);
+    QCOMPARE(view.getNameList(0), expected);
+    QCOMPARE(ws.allFiles(), files);
+}
+
+void tst_Profiles::importLimits_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("refusal");  // empty: taken
+
+    const auto macros = [](int count, int entries) {
+        QByteArray text = "[keydefine_Kz3]\n3=9, 0, 4, 0\n[profile]\nname=";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ", M" : "M") + QByteArray::number(i);
+        text += "\n";
+        for (int i = 0; i < count; ++i) {
+            text += QByteArray::number(i) + "=";
+            for (int e = 0; e < entries; ++e)
+                text += e % 2 ? "\"0,100\", " : "\"1,A\", ";
+            text += "1\n";
+        }
+        return text;
+    };
+    QByteArray large = "[keydefine_Kz3]\n3=1, 0, 240, 0\n";
+    while (large.size() <= 512 * 1024)
+        large += "; " + QByteArray(1000, 'x') + "\n";
+
+    QTest::newRow("a full macro list at the longest macros") << macros(100, 256) << "English" << QString();
+    QTest::newRow("larger than 512 KiB")
+        << large << "English"
+        << "This profile file is larger than 512 KiB and was not imported. Nothing was changed.";
+    QTest::newRow("101 macros") << macros(101, 2) << "English"
+                                << "This profile file holds more than 100 macros and was not imported. Nothing "
+                                   "was changed.";
+    QTest::newRow("a macro of 257 entries")
+        << macros(3, 257) << "English"
+        << "A macro in this profile file is longer than the mouse can play. The file was not imported; nothing "
+           "was changed.";
+    QTest::newRow("in Chinese") << macros(101, 2) << "ChineseSimplified"
+                                << QString::fromUtf8("此配置文件包含超过 100 个宏，未导入。没有任何改动。");
+}
+
+void tst_Profiles::importLimits()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, language);
+    QFETCH(QString, refusal);
+    Workspace ws;
+    myQQuickView view;
+    view.globalSettings->setValue("common/language", language);
+    FakeDialogs dialogs;
+    view.setFileDialogs(&dialogs);
+    QStringList shown;
+    view.importRefused = [&](const QString &text) { shown << text; };
+    dialogs.openAnswer = ws.root.path() + "/in.pf";
+    Workspace::write(dialogs.openAnswer, content);
+    view.updataNameList(0, {"Kept"});
+    const QByteArray before = profileBytes(view, 1);
+    const QStringList files = ws.allFiles();
+
+    const bool taken = view.loadProfile(1);
+    settle();
+    QCOMPARE(taken, refusal.isEmpty());
+    if (taken) {
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(profileBytes(view, 1), content);
+        view.loadProfileMacroData(1);
+        // "Kept" and M0 to M98 fill the editor's list.
+        QCOMPARE(view.getNameList(0).size(), 100);
+        QCOMPARE(view.loadMacroIni("M98").size(), 257);
+        return;
+    }
+    QCOMPARE(shown, QStringList{refusal});
+    QCOMPARE(profileBytes(view, 1), before);
+    QCOMPARE(ws.allFiles(), files);
 }
 
 QTEST_MAIN(tst_Profiles)

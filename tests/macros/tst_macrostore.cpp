@@ -49,7 +49,7 @@ private slots:
     void whereMacrosAreUsed();
     void renameMacro();
     void renameOntoADeletedName();
-    void renumberAfterDeletion();
+    void deleteResetsItsButtonsEverywhere();
     void sendMacroData_data();
     void sendMacroData();
 };
@@ -116,6 +116,9 @@ void tst_MacroStore::hostileNames_data()
     QTest::newRow("dot") << ".";
     QTest::newRow("dot dot") << "..";
     QTest::newRow("empty") << "";
+    QTest::newRow("260 characters") << QString(260, QLatin1Char('m'));
+    QTest::newRow("86 CJK characters") << QString(86, QChar(0x5B8F));
+    QTest::newRow("one byte beyond the file-name limit") << QString(245, QLatin1Char('m'));
 }
 
 void tst_MacroStore::hostileNames()
@@ -148,19 +151,30 @@ void tst_MacroStore::hostileNames()
 
 void tst_MacroStore::whereMacrosAreUsed()
 {
+    // Only the current profile's buttons that play the macro: the other
+    // profiles' buttons get their macros when their profile is written.
     Workspace ws;
     myQQuickView view;
-    for (int p : {0, 1, 6}) {
-        view.ui_02H_SetCurrentProfile(p);
+    for (int p : {0, 1, 5}) {
+        setButtons(view, p, {{3, 9, 4, 0}, {5, 9, 6, 0}, {11, 9, 12, 0}, {2, 9, 3, 0}});
         view.setMacroKey(3, "M");
         view.setMacroKey(5, "Other");
+        view.setMacroKey(11, p == 5 ? "M" : "Other");
+        view.setMacroKey(2, "M");
+        // A name under a button that plays no macro is no use of it.
+        view.setMacroKey(7, "M");
     }
     view.ui_02H_SetCurrentProfile(5);
-    view.setMacroKey(11, "M");
-    view.setMacroKey(2, "M");
-    QCOMPARE(view.isMacroUse("M"), (QStringList{"Name", "3", "3", "11", "2"}));
+    QCOMPARE(view.isMacroUse("M"), (QStringList{"Name", "2", "3", "11"}));
+    view.ui_02H_SetCurrentProfile(1);
+    QCOMPARE(view.isMacroUse("M"), (QStringList{"Name", "2", "3"}));
+    QCOMPARE(view.isMacroUse("Other"), (QStringList{"Name", "5", "11"}));
     QCOMPARE(view.isMacroUse("Nobody"), QStringList{"Name"});
+    view.ui_02H_SetCurrentProfile(2);
+    QCOMPARE(view.isMacroUse("M"), QStringList{"Name"});
+    view.ui_02H_SetCurrentProfile(5);
     QCOMPARE(view.getMacroKey(11).toString(), QStringLiteral("M"));
+    QCOMPARE(view.getMacroKey(7).toString(), QStringLiteral("M"));
     QCOMPARE(view.getMacroKey(12), QVariant(0));
 }
 
@@ -171,27 +185,46 @@ void tst_MacroStore::renameMacro()
     view.createMacroIni("Old", 0);
     view.saveMacroIni("Old", {"1,A", "2,A"}, {}, 1);
     view.createMacroIni("Taken", 1);
-    for (int p : {0, 2, 5, 6}) {
-        view.ui_02H_SetCurrentProfile(p);
+    for (int p : {0, 2, 5, 6, 9}) {
+        setButtons(view, p, {{1, 9, 2, 0}, {2, 9, 3, 0}});
         view.setMacroKey(1, "Old");
         view.setMacroKey(2, "Taken");
     }
+    const auto names = [&](int button) {
+        QStringList found;
+        for (int p = 0; p < 10; ++p)
+            found << view.profileSettings[p]->value(QStringLiteral("macro/%1").arg(button)).toString();
+        return found;
+    };
 
     // Onto an existing macro: refused, nothing changes.
     QCOMPARE(view.modifyMacroName("Old", "Taken"), QVariant(false));
-    QCOMPARE(view.isMacroUse("Old"), (QStringList{"Name", "1", "1", "1"}));
+    QCOMPARE(names(1), (QStringList{"Old", "", "Old", "", "", "Old", "Old", "", "", "Old"}));
     QVERIFY(QFile::exists(macroFile("Old")));
 
+    // Every profile, the ones the scene lists and the others alike.
     QCOMPARE(view.modifyMacroName("Old", "New"), QVariant(true));
     QVERIFY(!QFile::exists(macroFile("Old")));
     QCOMPARE(view.loadMacroIni("New"), (QStringList{"1,A", "2,A", "1"}));
-    QCOMPARE(view.isMacroUse("New"), (QStringList{"Name", "1", "1", "1"}));
-    QCOMPARE(view.isMacroUse("Taken"), (QStringList{"Name", "2", "2", "2"}));
-    // Profile 7 and above keep their reference.
-    QCOMPARE(view.profileSettings[6]->value("macro/1").toString(), QStringLiteral("Old"));
+    QCOMPARE(names(1), (QStringList{"New", "", "New", "", "", "New", "New", "", "", "New"}));
+    QCOMPARE(names(2), (QStringList{"Taken", "", "Taken", "", "", "Taken", "Taken", "", "", "Taken"}));
+    for (int p : {0, 2, 5, 6, 9}) {
+        QCOMPARE(definition(view, p, 1), QStringLiteral("9 0 2 0"));
+        view.ui_02H_SetCurrentProfile(p);
+        QCOMPARE(view.isMacroUse("New"), (QStringList{"Name", "1"}));
+    }
 
     QCOMPARE(view.modifyMacroName("Missing", "Other"), QVariant(false));
     QVERIFY(!QFile::exists(macroFile("Other")));
+    // A name whose file name would not fit is refused, and nothing moves.
+    const QString tooLong = QString(82, QChar(0x5B8F));
+    QCOMPARE(view.modifyMacroName("New", tooLong), QVariant(false));
+    QVERIFY(QFile::exists(macroFile("New")));
+    QCOMPARE(names(1).first(), QStringLiteral("New"));
+    const QString fits = QString(81, QChar(0x5B8F));
+    QCOMPARE(view.modifyMacroName("New", fits), QVariant(true));
+    QCOMPARE(view.saveMacroIni(fits, {"1,B"}, {}, 2), QVariant(true));
+    QCOMPARE(view.loadMacroIni(fits), (QStringList{"1,B", "2"}));
 }
 
 void tst_MacroStore::renameOntoADeletedName()
@@ -217,37 +250,59 @@ void tst_MacroStore::renameOntoADeletedName()
     QCOMPARE(view.loadMacroIni("B"), (QStringList{"1,A", "1"}));
 }
 
-void tst_MacroStore::renumberAfterDeletion()
+void tst_MacroStore::deleteResetsItsButtonsEverywhere()
 {
     BridgeFixture f;
     myQQuickView &view = *f.view;
-    // Button, function, slot byte, byte 3.
-    const QList<std::array<int, 4>> defs = {
-        {0, 9, 2, 0},  // deleted slot: back to the left button
-        {1, 9, 3, 0},  // above: lowered
-        {2, 9, 1, 0},  // below: unchanged
-        {3, 1, 2, 7},  // no macro: unchanged
-        {6, 9, 2, 0},  // deleted slot on button 6: DPI down
-        {7, 9, 2, 0},  // beyond button 6: unchanged
-    };
-    for (int p = 0; p < 6; ++p)
-        setButtons(view, p, defs);
+    view.createMacroIni("Gone", 0);
+    view.createMacroIni("Kept", 1);
+    // Button, function, slot byte, byte 3; then the name under the button.
+    for (int p = 0; p < 10; ++p) {
+        setButtons(view, p, {{0, 9, 1, 0}, {1, 9, 2, 0}, {3, 1, 2, 7}, {9, 9, 10, 0}, {14, 9, 15, 2}});
+        view.setMacroKey(0, "Gone");
+        view.setMacroKey(1, "Kept");
+        view.setMacroKey(3, "Gone");  // left from an earlier macro: no use
+        view.setMacroKey(9, "Gone");
+        view.setMacroKey(14, "Gone");
+    }
+    // An older file whose slot byte drifted (button 4 on slot 4) and a
+    // button with no name of its own, found through its slot byte.
+    view.profileSettings[2]->setValue("keydefine_Kz3/4", QVariantList{9, 1, 4, 0});
+    view.profileSettings[2]->setValue("macro/4", "Kept");
+    view.profileSettings[2]->setValue("keydefine_Kz3/6", QVariantList{9, 0, 1, 0});
     view.ui_02H_SetCurrentProfile(1);
-    view.changeMacroFileIndex(2.0);
+    QCOMPARE(view.isMacroUse("Gone"), (QStringList{"Name", "0", "9", "14"}));
 
-    for (int p : {0, 2, 3, 4}) {
+    QCOMPARE(view.deleteMacroIni("Gone"), QVariant(true));
+    for (int p = 0; p < 10; ++p) {
         QCOMPARE(definition(view, p, 0), QStringLiteral("1 0 240 0"));
         QCOMPARE(definition(view, p, 1), QStringLiteral("9 0 2 0"));
-        QCOMPARE(definition(view, p, 2), QStringLiteral("9 0 1 0"));
         QCOMPARE(definition(view, p, 3), QStringLiteral("1 0 2 7"));
-        QCOMPARE(definition(view, p, 6), QStringLiteral("7 0 2 0"));
-        QCOMPARE(definition(view, p, 7), QStringLiteral("9 0 2 0"));
+        QCOMPARE(definition(view, p, 9), QStringLiteral("0 0 0 0"));
+        QCOMPARE(definition(view, p, 14), QStringLiteral("4 0 1 0"));
+        QCOMPARE(view.profileSettings[p]->value("macro/1").toString(), QStringLiteral("Kept"));
+        for (int b : {0, 3, 9, 14})
+            QVERIFY(!view.profileSettings[p]->contains(QStringLiteral("macro/%1").arg(b)));
     }
-    // The current profile is the editor's; p6.bin is not renumbered.
-    for (int p : {1, 5}) {
-        QCOMPARE(definition(view, p, 0), QStringLiteral("9 0 2 0"));
-        QCOMPARE(definition(view, p, 1), QStringLiteral("9 0 3 0"));
+    QCOMPARE(definition(view, 2, 4), QStringLiteral("9 1 4 0"));
+    QCOMPARE(definition(view, 2, 6), QStringLiteral("7 0 2 0"));
+    view.ui_02H_SetCurrentProfile(2);
+    QCOMPARE(view.getMacroKey(4).toString(), QStringLiteral("Kept"));
+    QCOMPARE(view.isMacroUse("Kept"), (QStringList{"Name", "1", "4"}));
+
+    // A list position means nothing any more: the old renumbering slot
+    // leaves every profile as it is.
+    QByteArray before[10];
+    for (int p = 0; p < 10; ++p) {
+        view.profileSettings[p]->sync();
+        before[p] = Workspace::read(profilePath(p));
     }
+    view.changeMacroFileIndex(1.0);
+    for (int p = 0; p < 10; ++p) {
+        view.profileSettings[p]->sync();
+        QCOMPARE(Workspace::read(profilePath(p)), before[p]);
+    }
+    QCOMPARE(view.deleteMacroIni("Gone"), QVariant(false));
 }
 
 void tst_MacroStore::sendMacroData_data()

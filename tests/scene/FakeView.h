@@ -35,6 +35,10 @@ class FakeView : public QObject {
     Q_PROPERTY(QVariantList macroNames MEMBER macroNames)
     Q_PROPERTY(QVariantMap macroIndexes MEMBER macroIndexes)
     Q_PROPERTY(QVariantMap macroUse MEMBER macroUse)
+    // Names the store cannot take as file names: modifyMacroName refuses them.
+    Q_PROPERTY(QStringList refusedNames MEMBER refusedNames)
+    // The bridge's monotonic clock in milliseconds, set by the test.
+    Q_PROPERTY(double clock MEMBER clock)
     // The fire-mode store: the name list (type 1), name -> stored record, and
     // the profile's selected name.
     Q_PROPERTY(QVariantList gunNames MEMBER gunNames)
@@ -59,6 +63,8 @@ public:
     bool profileFileTaken = true;
     QVariantMap macroFiles, macroIndexes, macroUse;
     QVariantList macroNames;
+    double clock = 0;
+    QStringList refusedNames;
     int pendingTransfers = 0;
     QVariantList gunNames;
     QVariantMap gunData, globalStrings;
@@ -184,6 +190,8 @@ public slots:
     }
     QVariant modifyMacroName(QVariant oldname, QVariant newname)
     {
+        if (refusedNames.contains(newname.toString()))
+            return note(QStringLiteral("modifyMacroName %1 %2").arg(oldname.toString(), newname.toString()), false);
         macroFiles.insert(newname.toString(), macroFiles.take(oldname.toString()));
         macroIndexes.insert(newname.toString(), macroIndexes.take(oldname.toString()));
         return note(QStringLiteral("modifyMacroName %1 %2").arg(oldname.toString(), newname.toString()), true);
@@ -222,6 +230,8 @@ public slots:
         macroIndexes.insert(name.toString(), macroIndex.toInt());
         note(QStringLiteral("setMacroIndex %1 %2").arg(name.toString(), macroIndex.toString()));
     }
+    // Read at every recorded key; not logged, so call sequences stay as the user caused them.
+    QVariant monotonicTime() { return clock; }
     void changeMacroFileIndex(QVariant macroIndex) { note(QStringLiteral("changeMacroFileIndex %1").arg(macroIndex.toString())); }
     void setMacroKey(int index, QVariant macroName) { note(QStringLiteral("setMacroKey %1 %2").arg(index).arg(macroName.toString())); }
     // The fire-mode store.

@@ -90,14 +90,43 @@ Item {
             codes[3] = [9, 1, 4, 0]
             ui_View.keydefines = stored(codes)
             ui_View.macroKeys = { "3": "Combo" }
+            ui_View.macroFiles = { Combo: ["1,A", "0,100", "2,A", "2"] }
             list.init(true)
-            compare(lastCall(), written(codes))
+            // The set, then the button's macro into its slot.
+            compare(ui_View.calls.slice(-3), [written(codes), "loadMacroIni Combo", "sendMacroData 0,2,10,4,129,4,0,0 3"])
             compare(list.modKeys[3].keyCode2, 3)
             compare(label(3), "Macro: Combo")
             compare(ui_View.calls.indexOf("getMacroKey 3") >= 0, true)
             ui_View.clear()
             list.refreashUI()
             compare(lastCall(), written(codes))
+        }
+
+        // Every button that plays a macro uses its own slot and the macro
+        // named under its own index, whatever slot number an older file
+        // holds; the whole-set write sends each one its macro.
+        function test_initTrueSendsEveryButtonItsOwnMacro() {
+            var codes = defaults()
+            codes[1] = [9, 0, 2, 0]
+            codes[4] = [9, 1, 4, 0]
+            codes[11] = [9, 2, 12, 0]
+            codes[13] = [9, 0, 14, 0]
+            ui_View.keydefines = stored(codes)
+            ui_View.macroKeys = { "1": "One", "3": "Other", "4": "Four", "11": "Eleven", "13": "Thirteen" }
+            ui_View.macroFiles = { One: ["1,A", "2,A", "1"], Four: ["1,D", "2,D", "4"], Eleven: ["1"],
+                                   Thirteen: ["1,C", "2,C", "1"] }
+            list.init(true)
+            codes[4] = [9, 1, 5, 0]
+            var sends = ui_View.calls.filter(function (c) { return c.indexOf("sendMacroData") === 0 })
+            compare(ui_View.calls.indexOf(written(codes)) >= 0, true)
+            compare(ui_View.calls.indexOf(written(codes)) < ui_View.calls.indexOf(sends[0]), true)
+            compare(sends, ["sendMacroData 0,1,1,4,129,4,0,0 1", "sendMacroData 0,4,1,7,129,7,0,0 4",
+                            "sendMacroData 0,1 11", "sendMacroData 0,1,1,6,129,6,0,0 13"])
+            compare([label(1), label(4)], ["Macro: One", "Macro: Four"])
+            compare(list.modKeys[11].macroName, "Eleven")
+            ui_View.clear()
+            list.init(false)
+            compare(ui_View.calls.filter(function (c) { return c.indexOf("send") === 0 || c.indexOf("mouse") === 0 }), [])
         }
 
         function test_labelRules() {
@@ -154,23 +183,25 @@ Item {
             compare(label(5), "Left Button")
         }
 
-        function test_deleteMacroResetsShownRowsToDefaults() {
+        function test_deleteMacroResetsEveryButtonPlayingIt() {
             var codes = defaults()
             codes[1] = [9, 0, 2, 0]
             codes[4] = [9, 0, 5, 0]
             codes[12] = [9, 0, 13, 0]
             ui_View.keydefines = stored(codes)
-            ui_View.macroKeys = { "1": "Old", "4": "Old", "12": "Old" }
+            codes[5] = [9, 0, 6, 0]
+            ui_View.keydefines = stored(codes)
+            ui_View.macroKeys = { "1": "Old", "4": "Old", "5": "Kept", "12": "Old" }
             list.init(false)
             ui_View.clear()
             list.deleteMacroProc("Old")
             var writes = ui_View.calls.filter(function (c) { return c.indexOf("mouseSetKeyMatrix") === 0 })
-            compare(writes.length, 2)
+            compare(writes.length, 3)
             codes[1] = [1, 0, 0xF1, 0]
             codes[4] = [1, 0, 0xF3, 0]
-            codes[12] = [9, 0, 13, 0]
-            compare(writes[1], written(codes))
-            compare([label(1), label(4)], ["Right Button", "Back"])
+            codes[12] = [0, 0, 0, 0]
+            compare(writes[2], written(codes))
+            compare([label(1), label(4), label(5)], ["Right Button", "Back", "Macro: Kept"])
         }
 
         function test_menuPlaceForRows() {

@@ -82,10 +82,12 @@ Item {
             return ui_View.calls.filter(function (c) { return c.indexOf(prefix) === 0 })
         }
 
+        // Each event: down, usage, and the milliseconds on the bridge's clock
+        // since the previous event.
         function record(events) {
             mouseClick(findChild(editor, "recordButton"))
             for (var i = 0; i < events.length; ++i) {
-                editor.macroRecordCount = events[i][2] || 0
+                ui_View.clock += events[i][2] || 0
                 editor.detectKeyboard(events[i][0], events[i][1])
             }
             mouseClick(findChild(editor, "recordButton"))
@@ -147,6 +149,20 @@ Item {
             compare(callsStartingWith("modifyMacroName"), [])
         }
 
+        // A name the store cannot use (too long for a file name) is refused
+        // like a duplicate: the list, the name list and the buttons stay.
+        function test_renameRefusedByStoreKeepsOldName() {
+            setStore(["a", "b"])
+            ui_View.refusedNames = ["x".repeat(252)]
+            editor.editName(1)
+            findChild(editor, "nameEditor").text = "x".repeat(252)
+            editor.macroEditorFocus()
+            ui_View.refusedNames = []
+            compare(names(), ["a:0", "b:1"])
+            compare(ui_View.calls, ["modifyMacroName b " + "x".repeat(252)])
+            compare(keyMatrix.refreshes, 0)
+        }
+
         function test_deleteFirstLowersNumbers() {
             setStore(["a", "b", "c"], null, { b: ["1,A", "2,A", "1"] })
             clickMacro(0)
@@ -157,8 +173,9 @@ Item {
             compare(names(), ["b:0", "c:1"])
             compare(editor.selectedMacro, 0)
             compare(editor.actionTexts(), ["1,A", "2,A"])
+            // Buttons name their macros: no list position is handed on.
             compare(ui_View.calls, ["deleteMacroIni a", "loadMacroIni b", "setMacroIndex b 0",
-                                    "setMacroIndex c 1", "changeMacroFileIndex 1", "updataNameList 0 b,c"])
+                                    "setMacroIndex c 1", "updataNameList 0 b,c"])
         }
 
         function test_deleteLastSelectsNewLast() {
@@ -167,7 +184,8 @@ Item {
             mouseClick(findChild(editor, "deleteButton"))
             compare(names(), ["a:0", "b:1"])
             compare(editor.selectedMacro, 1)
-            compare(callsStartingWith("changeMacroFileIndex"), ["changeMacroFileIndex 3"])
+            compare(callsStartingWith("deleteMacroIni"), ["deleteMacroIni c"])
+            compare(callsStartingWith("changeMacroFileIndex"), [])
         }
 
         function test_deleteWithoutSelectionDoesNothing() {
@@ -187,7 +205,7 @@ Item {
             compare(findChild(editor, "recordButton").text, "Stop Record")
             editor.detectKeyboard(true, 0x04)
             editor.detectKeyboard(false, 0x04)
-            editor.macroRecordCount = 7
+            ui_View.clock += 70
             editor.detectKeyboard(true, 0x05)
             editor.detectKeyboard(false, 0x05)
             mouseClick(findChild(editor, "recordButton"))
@@ -201,8 +219,48 @@ Item {
             setStore(["m"])
             clickMacro(0)
             findChild(editor, "delayRecord").checked = true
-            record([[true, 0x04, 9], [false, 0x04, 5], [true, 0x05, 200]])
+            record([[true, 0x04, 90], [false, 0x04, 50], [true, 0x05, 2000]])
             compare(lastSave(), "saveMacroIni m 1,A;0,50;2,A;0,2000;1,B 0,1,5,4,128,4,0,1,0,100,1,5,0,0 1")
+        }
+
+        // Gaps of real time, whatever the timers did meanwhile, to the nearest
+        // 10 ms unit.
+        function test_recordedDelaysFollowTheClock_data() {
+            return [
+                { tag: "whole units", gaps: [1000, 30], delays: ["1000", "30"] },
+                { tag: "rounded to the nearest unit", gaps: [1004, 1005, 14], delays: ["1000", "1010", "10"] },
+                { tag: "no time at all", gaps: [0], delays: ["0"] },
+                { tag: "a clock going back counts as no time", gaps: [-50], delays: ["0"] },
+                { tag: "beyond what the mouse plays", gaps: [7000000], delays: ["6553500"] },
+            ]
+        }
+        function test_recordedDelaysFollowTheClock(data) {
+            setStore(["m"])
+            clickMacro(0)
+            findChild(editor, "delayRecord").checked = true
+            ui_View.clock = 123456.5
+            var events = [[true, 0x04, 777]]
+            for (var i = 0; i < data.gaps.length; ++i)
+                events.push([i % 2 === 1, 0x04, data.gaps[i]])
+            record(events)
+            var delays = editor.actionTexts().filter(function (t) { return t.charAt(0) === "0" })
+            compare(delays, data.delays.map(function (d) { return "0," + d }))
+        }
+
+        // A stored delay longer than the mouse plays shows, and is sent, as
+        // the longest it plays: 65535 steps of 100 ms, never wrapped.
+        function test_longDelayClampedNotWrapped() {
+            setStore(["m"], null, { m: ["1,A", "0,7000000", "2,A", "1"] })
+            clickMacro(0)
+            compare(findChild(row("action1"), "actionText").text, "6553500 ms")
+            editor.autoSave()
+            compare(lastSave(), "saveMacroIni m 1,A;0,6553500;2,A 0,1,0,4,0,3,255,255,129,4,0,0 1")
+            var list = [{ type: 1, info: "A" }, { type: 0, info: "100000" }, { type: 0, info: "100000" }]
+            for (var i = 0; i < 70; ++i)
+                list.push({ type: 0, info: "100000" })
+            list.push({ type: 2, info: "A" })
+            // 72 entries of 100 s: 7,200 s in all.
+            compare(editor.deCode(list), [0, 1, 0, 4, 0, 3, 255, 255, 129, 4, 0, 0])
         }
 
         function test_recordWithoutSelectionRecordsNothing() {
@@ -287,6 +345,41 @@ Item {
             mouseClick(findChild(editor, "countRecord"))
             compare(field.text, "1")
             verify(!field.enabled)
+        }
+
+        // Sending another macro (an assignment) leaves the repeat count of the
+        // macro on screen, which the next save keeps.
+        function test_sendMacroKeepsShownRepeatCount() {
+            setStore(["m", "other"], null, { m: ["1,A", "2,A", "3"], other: ["1,B", "2,B", "1"] })
+            clickMacro(0)
+            var field = findChild(editor, "countRecordInput")
+            compare(field.text, "3")
+            ui_View.clear()
+            editor.sendMacro(4, "other")
+            compare(ui_View.calls, ["loadMacroIni other", "sendMacroData 0,1,1,5,129,5,0,0 4"])
+            compare(field.text, "3")
+            editor.autoSave()
+            compare(lastSave(), "saveMacroIni m 1,A;2,A 0,3,1,4,129,4,0,0 3")
+        }
+
+        // OK and Cancel stand inside the manager, so the insert-key box's
+        // mask covers both: Cancel cannot hide the manager under the box.
+        function test_insertMaskCoversOkAndCancel() {
+            setStore(["m"], null, { m: ["1,A", "2,A", "1"] })
+            clickMacro(0)
+            var ok = findChild(editor, "okButton")
+            var cancel = findChild(editor, "cancelButton")
+            compare([ok.x, ok.y, ok.width, ok.height], [editor.width - 64 - 54, editor.height - 34, 54, 28])
+            compare(cancel.x, ok.x + 58)
+            verify(cancel.x + cancel.width <= editor.width)
+            chooseMenu(0, 5)
+            var box = findChild(editor, "insertBox")
+            verify(box.visible && editor.isInsertting)
+            var p = cancel.mapToItem(testRoot, cancel.width / 2, cancel.height / 2)
+            mouseClick(testRoot, p.x, p.y)
+            verify(editor.visible && box.visible && editor.isInsertting)
+            mouseClick(findChild(editor, "insertOkButton"))
+            verify(!box.visible)
         }
 
         function test_cancelRecordBox() {

@@ -15,7 +15,14 @@ Item {
     Item {
         id: buttonList
         property var calls: []
-        function modifyData(index, tmp0, tmp1, tmp2, tmp3) { calls.push(["modifyData", index, tmp0, tmp1, tmp2, tmp3].join(" ")) }
+        // Whether modifyData takes the change (false: the last left button).
+        property bool takes: true
+        property var modKeys: [{ keyCode0: 1 }, { keyCode0: 1 }, { keyCode0: 1 }, { keyCode0: 1 }]
+        function modifyData(index, tmp0, tmp1, tmp2, tmp3) {
+            calls.push(["modifyData", index, tmp0, tmp1, tmp2, tmp3].join(" "))
+            if (takes)
+                modKeys[index] = { keyCode0: tmp0 }
+        }
         function refreashUI() { calls.push("refreashUI") }
     }
     MacroEditor { id: editor; keyCodes: keys }
@@ -41,6 +48,8 @@ Item {
             dialog.macroType = 0
             dialog.showUI()
             buttonList.calls = []
+            buttonList.takes = true
+            buttonList.modKeys = [{ keyCode0: 1 }, { keyCode0: 1 }, { keyCode0: 1 }, { keyCode0: 1 }]
             closeSpy.clear()
             ui_View.clear()
         }
@@ -63,6 +72,28 @@ Item {
             mouseClick(findChild(dialog, "okButton"))
             compare(ui_View.calls, ["setMacroKey 3 full", "loadMacroIni full", "sendMacroData 0,4,1,4,129,4,0,0 3"])
             compare(buttonList.calls, ["modifyData 3 9 2 3 0", "refreashUI"])
+            compare(closeSpy.count, 1)
+        }
+
+        // The assignment does not touch the repeat count the manager shows.
+        function test_assignKeepsEditorsRepeatCount() {
+            ui_View.macroFiles = { full: ["1,A", "2,A", "4"], empty: ["1,B", "2,B", "3"] }
+            editor.selectMacro(1)
+            compare(findChild(editor, "countRecordInput").text, "3")
+            choose(0)
+            mouseClick(findChild(dialog, "okButton"))
+            compare(findChild(editor, "countRecordInput").text, "3")
+        }
+
+        // The button list refused the change (its last left button): no macro
+        // goes to a slot the button does not play.
+        function test_refusedAssignmentSendsNothing() {
+            buttonList.takes = false
+            choose(0)
+            ui_View.clear()
+            mouseClick(findChild(dialog, "okButton"))
+            compare(ui_View.calls, ["setMacroKey 3 full"])
+            compare(buttonList.calls, ["modifyData 3 9 0 3 0", "refreashUI"])
             compare(closeSpy.count, 1)
         }
 

@@ -215,9 +215,9 @@ Item {
             openPage(["Standard0", "Work4"], 4, 1)
             chooseFromMenu(1, 3)
             var calls = ui_View.calls.filter(function (c) { return c.indexOf("getKeydefine") !== 0 })
-            compare(calls, ["loadProfile 4", "loadProfileMacroData 4", "getMacroKey 0", "getMacroKey 2"])
-            compare(testRoot.log, ["sendMacro 0 burst", "sendMacro 2 combo", "keys init true", "xy init true",
-                                   "macroEditor init"])
+            // The button list's whole-set write sends the macros.
+            compare(calls, ["loadProfile 4", "loadProfileMacroData 4"])
+            compare(testRoot.log, ["keys init true", "xy init true", "macroEditor init"])
         }
 
         function test_cancelledLoadOnlyResendsMacros() {
@@ -228,6 +228,8 @@ Item {
             chooseFromMenu(0, 3)
             ui_View.profileFileTaken = true
             compare(testRoot.log, ["sendMacro 0 burst"])
+            // Nothing was taken in: the stored macros stay as they are.
+            compare(ui_View.calls.filter(function (c) { return c.indexOf("loadProfileMacroData") === 0 }), [])
         }
 
         function test_saveExportsWithMacroNames() {

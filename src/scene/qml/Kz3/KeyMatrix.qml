@@ -1,7 +1,9 @@
 // The button list: the 16 function codes of the current profile (four bytes
 // each, a macro's byte 2 held as the plain macro slot) and one row per shown
 // button. Every assignment goes through modifyData() and refreashUI(), which
-// writes the whole set of 64 numbers to the mouse.
+// writes the whole set of 64 numbers to the mouse. A button that plays a macro
+// always uses its own macro slot and knows its macro by name; when the whole
+// profile is written (init(true)), every such button's macro goes to its slot.
 import QtQuick
 
 Frame {
@@ -27,6 +29,8 @@ Frame {
     property var modKeys: defaultSlots()
     property var rowNames: []
 
+    MacroEncoder { id: encoder; keyCodes: keyMatrix.keyCodes }
+
     signal clickKeyMatrix(int index)
     signal enterBtn(int index)
     signal leaveBtn(int index)
@@ -49,7 +53,8 @@ Frame {
     }
 
     function makeSlot(bytes, text) {
-        return { keyCode0: bytes[0], keyCode1: bytes[1], keyCode2: bytes[2], keyCode3: bytes[3], keyText: text }
+        return { keyCode0: bytes[0], keyCode1: bytes[1], keyCode2: bytes[2], keyCode3: bytes[3], keyText: text,
+                 macroName: "" }
     }
 
     function slotBytes(slot) {
@@ -84,6 +89,8 @@ Frame {
     }
 
     function slotText(slot) {
+        if (slot.keyCode0 === typeMacro)
+            return keyMatrixLang[0] + slot.macroName
         return keyCodetoText(slot.keyCode0, slot.keyCode1, slot.keyCode2, slot.keyCode3)
     }
 
@@ -100,9 +107,19 @@ Frame {
     }
 
     function relabel(slots) {
-        for (var i = 0; i < slotCount; ++i)
+        for (var i = 0; i < slotCount; ++i) {
+            slots[i].macroName = slots[i].keyCode0 === typeMacro ? String(ui_View.getMacroKey(i)) : ""
             slots[i].keyText = slotText(slots[i])
+        }
         modKeys = slots
+    }
+
+    // Every button of the set that plays a macro gets it in its slot.
+    function sendMacros(slots) {
+        for (var i = 0; i < slotCount; ++i) {
+            if (slots[i].keyCode0 === typeMacro)
+                ui_View.sendMacroData(encoder.encodeStored(ui_View.loadMacroIni(slots[i].macroName)), i)
+        }
     }
 
     function init(isSendData) {
@@ -115,13 +132,16 @@ Frame {
             var bytes = ui_View.getKeydefine(i).map(Number)
             while (bytes.length < 4)
                 bytes.push(0)
+            // Its own slot, whatever slot number an older file holds.
             if (bytes[0] === typeMacro)
-                bytes[2] -= 1
+                bytes[2] = i
             slots.push(makeSlot(bytes, ""))
         }
         relabel(slots)
-        if (isSendData)
+        if (isSendData) {
             ui_View.mouseSetKeyMatrix(matrixList(slots))
+            sendMacros(slots)
+        }
     }
 
     function leftButtonCount() {
@@ -151,9 +171,10 @@ Frame {
         refreashUI()
     }
 
+    // Every button that plays the deleted macro, shown or not, gets its default.
     function deleteMacroProc(macroName) {
-        for (var r = 0; r < rowCount; ++r) {
-            if (modKeys[r].keyText === keyMatrixLang[0] + macroName)
+        for (var r = 0; r < slotCount; ++r) {
+            if (modKeys[r].keyCode0 === typeMacro && modKeys[r].macroName === macroName)
                 assignCode(r, defalutValue[r])
         }
     }

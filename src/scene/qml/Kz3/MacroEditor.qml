@@ -23,10 +23,15 @@ Rectangle {
 
     property bool isInputting: false
     property bool isInsertting: false
+    // What the key capture has to tell while recording: that keys cannot be recorded, or only some.
+    property string captureNote: ""
     property int tmpKeycodeUSB: 0
     property string tmpKeyString: ""
     property alias macroListModel: macroNumberModel
-    property int macroRecordCount: 0
+    // While recording: when the last recorded key event arrived, in
+    // milliseconds of the bridge's monotonic clock.
+    property real lastEventTime: 0
+    property bool recording: false
     property var macroEditorLang: ["Macro Manager", "Macro", "Sequence", "Options", "Start Record",
         "Stop Record", "Rec Time", "Loops Timer", "New", "Delete", "OK", "Cancel", "Delete",
         "Insert Left Button", "Insert Middle Button", "Insert Right Button", "Insert Delay",
@@ -37,7 +42,7 @@ Rectangle {
     property int selectedAction: -1
     property int editingName: -1
     property int editingDelay: -1
-    readonly property bool isRecording: macroRecord.running
+    readonly property bool isRecording: recording
     readonly property int maxMacros: 100
 
     signal deleteMacroSignal(string macroName)
@@ -50,16 +55,8 @@ Rectangle {
 
     ListModel { id: macroNumberModel }
     ListModel { id: macroDataModel0 }
-    ListModel { id: macroDataModeltmp }
 
     MacroEncoder { id: encoder; keyCodes: editor.keyCodes }
-
-    Timer {
-        id: macroRecord
-        interval: 10
-        repeat: true
-        onTriggered: editor.macroRecordCount++
-    }
 
     // ---- lists and store ----
 
@@ -100,10 +97,16 @@ Rectangle {
 
     // Fills `model` from stored action texts ("type,info", the repeat count
     // last) and returns the repeat count, or undefined for an empty file.
+    // A delay longer than the mouse can play shows as the longest it plays.
     function fillActions(model, texts) {
         model.clear()
-        for (var i = 0; i < texts.length - 1; ++i)
-            model.append({ type: Number(texts[i].charAt(0)), info: texts[i].substring(2) })
+        for (var i = 0; i < texts.length - 1; ++i) {
+            var type = Number(texts[i].charAt(0))
+            var info = texts[i].substring(2)
+            if (type === 0 && Number(info) > encoder.maxDelayMs)
+                info = String(encoder.maxDelayMs)
+            model.append({ type: type, info: info })
+        }
         return texts.length > 0 ? texts[texts.length - 1] : undefined
     }
 
@@ -153,9 +156,10 @@ Rectangle {
             sendMacro(Number(buttons[i]), name)
     }
 
+    // The macro as stored, with its own repeat count; the macro on screen
+    // and its repeat field stay as they are.
     function sendMacro(index, macroName) {
-        setRepeat(fillActions(macroDataModeltmp, ui_View.loadMacroIni(macroName)))
-        ui_View.sendMacroData(deCode(macroDataModeltmp), index)
+        ui_View.sendMacroData(encoder.encodeStored(ui_View.loadMacroIni(macroName)), index)
     }
 
     function newMacro() {
@@ -179,10 +183,13 @@ Rectangle {
                 && macroNames().indexOf(text) < 0
     }
 
+    // The store refuses a name it cannot use as a file name (too long, for
+    // one); the macro then keeps its name, as for a duplicate.
     function renameMacro(index, text) {
         if (!isValidName(text))
             return
-        ui_View.modifyMacroName(macroNumberModel.get(index).macroName, text)
+        if (ui_View.modifyMacroName(macroNumberModel.get(index).macroName, text) !== true)
+            return
         macroNumberModel.setProperty(index, "macroName", text)
         writeNames()
         if (keyMatrix)
@@ -205,7 +212,6 @@ Rectangle {
             loadActions()
         for (var j = 0; j < macroNumberModel.count; ++j)
             ui_View.setMacroIndex(macroNumberModel.get(j).macroName, macroNumberModel.get(j).no)
-        ui_View.changeMacroFileIndex(c + 1)
         writeNames()
     }
 
@@ -214,13 +220,12 @@ Rectangle {
     function startRecord() {
         macroDataModel0.clear()
         selectedAction = -1
-        macroRecordCount = 0
-        macroRecord.start()
+        recording = true
         isInputting = selectedMacro >= 0
     }
 
     function stopRecord() {
-        macroRecord.stop()
+        recording = false
         isInputting = false
         autoSave()
     }
@@ -239,9 +244,13 @@ Rectangle {
     function detectKeyboard(isDown, usbCode) {
         if (recordCount() >= encoder.maxLength)
             return
-        if (macroDataModel0.count > 0 && delayRecord.checked)
-            macroDataModel0.append({ type: 0, info: String(macroRecordCount * 10) })
-        macroRecordCount = 0
+        // The real time since the previous event, to the nearest 10 ms unit.
+        var now = Number(ui_View.monotonicTime())
+        if (macroDataModel0.count > 0 && delayRecord.checked) {
+            var gap = Math.min(Math.max(0, now - lastEventTime), encoder.maxDelayMs)
+            macroDataModel0.append({ type: 0, info: String(Math.round(gap / 10) * 10) })
+        }
+        lastEventTime = now
         var type = (usbCode < 0xF0 ? 1 : 3) + (isDown ? 0 : 1)
         macroDataModel0.append({ type: type, info: keyName(usbCode) })
         actionList.positionViewAtEnd()
@@ -396,7 +405,7 @@ Rectangle {
     function discardRecord() {
         cancelBox.visible = false
         showWithMask(false)
-        macroRecord.stop()
+        recording = false
         isInputting = false
         loadActions()
     }
@@ -639,6 +648,19 @@ Rectangle {
         }
     }
 
+    Text {
+        objectName: "captureNote"
+        x: 279 + 4
+        y: 59 + 32 + 24 + 8
+        width: 118 - 8
+        visible: text !== ""
+        text: editor.captureNote
+        wrapMode: Text.WordWrap
+        font.family: editor.fontFamily
+        font.pixelSize: editor.fontSize - 2
+        color: "#ff9a7a"
+    }
+
     MacroCheck {
         id: delayRecord
         objectName: "delayRecord"
@@ -695,7 +717,7 @@ Rectangle {
     DialogButton {
         id: okButton
         objectName: "okButton"
-        x: editor.width - 64
+        x: editor.width - 64 - width
         y: editor.height - 6 - height
         width: 54
         height: 28

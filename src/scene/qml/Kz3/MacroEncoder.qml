@@ -9,6 +9,10 @@ QtObject {
     property var keyCodes: null
 
     readonly property int maxLength: 126
+    // The longest delay one record can carry: 65535 steps of 100 ms. A longer
+    // one is played as this long; it never wraps.
+    readonly property int maxUnits: 655350
+    readonly property int maxDelayMs: maxUnits * 10
 
     function actionCode(entry) {
         return entry.type >= 3 ? keyCodes.strTomousecode(entry.info) : keyCodes.strTokeycode(entry.info)
@@ -27,7 +31,10 @@ QtObject {
         return [3, Math.floor(units / 10)]
     }
 
+    // A list model, or an array of { type, info } entries.
     function entriesOf(model) {
+        if (Array.isArray(model))
+            return model
         var list = []
         for (var i = 0; i < model.count; ++i)
             list.push(model.get(i))
@@ -46,7 +53,7 @@ QtObject {
         var current = { type: list[first].type, code: actionCode(list[first]), units: 0 }
         for (var i = first + 1; i < list.length; ++i) {
             if (list[i].type === 0) {
-                current.units += Math.floor(Number(list[i].info) / 10)
+                current.units += Math.max(0, Math.floor(Number(list[i].info) / 10) || 0)
                 continue
             }
             out.push(current)
@@ -61,7 +68,7 @@ QtObject {
         var flag = isRelease(record.type) ? 0x80 : 0
         if (record.units < 127)
             return [flag | Math.max(1, record.units), record.code]
-        var form = longForm(record.units)
+        var form = longForm(Math.min(record.units, maxUnits))
         return [flag, record.code, 0, form[0], form[1] >> 8, form[1] & 0xff]
     }
 
@@ -73,6 +80,16 @@ QtObject {
         for (var i = 0; i < list.length; ++i)
             out = out.concat(recordBytes(list[i]))
         return out.concat([0, 0])
+    }
+
+    // The block of a stored macro (its action texts "type,info", the repeat
+    // count last, as the store returns them); an absent macro plays nothing.
+    function encodeStored(texts) {
+        var entries = []
+        for (var i = 0; i < texts.length - 1; ++i)
+            entries.push({ type: Number(String(texts[i]).charAt(0)), info: String(texts[i]).substring(2) })
+        var repeat = texts.length > 0 ? Number(texts[texts.length - 1]) || 0 : 0
+        return deCode(entries, repeat)
     }
 
     function recordCount(model) {

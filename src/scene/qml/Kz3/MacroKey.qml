@@ -66,7 +66,9 @@ Rectangle {
             ui_View.setMacroKey(button, name)
             keyMatrix.modifyData(button, 9, macroType, button, 0)
             keyMatrix.refreashUI()
-            macroEditor.sendMacro(button, name)
+            // The last left button keeps its function (the button list's guard).
+            if (keyMatrix.modKeys[button].keyCode0 === 9)
+                macroEditor.sendMacro(button, name)
         }
         close()
     }

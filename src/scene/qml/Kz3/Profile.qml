@@ -170,20 +170,25 @@ Rectangle {
     }
 
     // Buttons that run macros get their macros again, whatever the import did.
+    // Each button plays the macro named under its own index.
     function resendMacros() {
         for (var i = 0; i < 16; ++i) {
             var code = ui_View.getKeydefine(i)
             if (code.length > 2 && Number(code[0]) === 0x09 && macroEditor)
-                macroEditor.sendMacro(i, ui_View.getMacroKey(Number(code[2]) - 1))
+                macroEditor.sendMacro(i, ui_View.getMacroKey(i))
         }
     }
 
+    // Only a file taken in brings macros: a cancelled or refused import
+    // leaves the stored macros as they are. A taken file's macros reach the
+    // mouse with the button list's whole-set write.
     function importProfile() {
         var ok = ui_View.loadProfile(profileNo)
-        ui_View.loadProfileMacroData(profileNo)
-        resendMacros()
-        if (!ok)
+        if (!ok) {
+            resendMacros()
             return
+        }
+        ui_View.loadProfileMacroData(profileNo)
         for (var i = 0; i < settingsPanels.length; ++i)
             settingsPanels[i].init(true)
         if (macroEditor)
