@@ -67,6 +67,13 @@ QVariant myQQuickView::getselectGun(QVariant index)
     return current().value(QStringLiteral("selectGun/") + index.toString(), QString());
 }
 
+// This model has no fire modes, so the scene hides the manager's entry; a
+// developer (and the screenshot tool) shows it with QX4_SHOW_FIRE_MODES=1.
+bool myQQuickView::fireModeEntryShown()
+{
+    return qEnvironmentVariableIntValue("QX4_SHOW_FIRE_MODES") == 1;
+}
+
 void myQQuickView::setSelectGun(QVariant index, QVariant xyData)
 {
     current().setValue(QStringLiteral("selectGun/") + index.toString(), xyData);

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QFileDialog;
 class QWidget;
 
 class ProfileFileDialogs {
@@ -14,7 +17,12 @@ public:
     // The export target; empty when the user cancelled.
     virtual QString saveProfileFile(QWidget *parent) = 0;
 
-    // The modal QFileDialog pair: captions "Open File" / "Save File", filter
-    // "Profile(*.pf)", starting in the user's desktop folder.
+    // Captions "Open File" / "Save File", filter "Profile(*.pf)", starting in
+    // the user's desktop folder: the desktop portal's dialogs where a portal
+    // runs, otherwise qtDialog().
     static ProfileFileDialogs &standard();
+
+    // The widget library's file dialog, modal over parent's window but not
+    // styled by it (so it reads like the desktop's own dialogs).
+    static std::unique_ptr<QFileDialog> qtDialog(QWidget *parent, bool save);
 };

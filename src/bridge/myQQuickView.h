@@ -84,6 +84,8 @@ public slots:
     QVariant getselectGun(QVariant index);
     void setXYSensitive(QVariant index, QVariant xyData);
     void setSelectGun(QVariant index, QVariant xyData);
+    // Developer switch: whether the scene shows the fire-mode manager's entry.
+    bool fireModeEntryShown();
     void setMacroKey(int index, QVariant macroName);
     QVariant getMacroKey(int index);
     void ui_01H_SetReportRate(uchar rate);

@@ -17,6 +17,8 @@ private slots:
     void recordOperations_data();
     void recordOperations();
     void selectedFireMode();
+    void developerSwitchShowsTheEntry_data();
+    void developerSwitchShowsTheEntry();
 };
 
 void tst_FireModes::recordOperations_data()
@@ -82,6 +84,30 @@ void tst_FireModes::selectedFireMode()
     QCOMPARE(view.getselectGun(0.0).toString(), QStringLiteral("Gun3"));
     view.ui_02H_SetCurrentProfile(0);
     QCOMPARE(view.getselectGun(0), QVariant(QString()));
+}
+
+void tst_FireModes::developerSwitchShowsTheEntry_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("1") << QByteArray("1") << true;
+    QTest::newRow("0") << QByteArray("0") << false;
+    QTest::newRow("other text") << QByteArray("yes") << false;
+}
+
+void tst_FireModes::developerSwitchShowsTheEntry()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, shown);
+    if (value.isNull())
+        qunsetenv("QX4_SHOW_FIRE_MODES");
+    else
+        qputenv("QX4_SHOW_FIRE_MODES", value);
+    Workspace ws;
+    myQQuickView view;
+    QCOMPARE(view.fireModeEntryShown(), shown);
+    qunsetenv("QX4_SHOW_FIRE_MODES");
 }
 
 QTEST_MAIN(tst_FireModes)

@@ -48,6 +48,8 @@ class FakeView : public QObject {
     Q_PROPERTY(QVariantMap globalStrings MEMBER globalStrings)
     // Whether the desktop has a scroll-lines setting of its own.
     Q_PROPERTY(bool desktopScrollLines MEMBER desktopScrollLines)
+    // The developer switch that shows the fire-mode manager's entry.
+    Q_PROPERTY(bool fireModeEntry MEMBER fireModeEntry)
     // Writes still queued for the mouse, as the link would count them.
     Q_PROPERTY(int pendingTransfers MEMBER pendingTransfers)
 public:
@@ -70,6 +72,7 @@ public:
     QVariantMap gunData, globalStrings;
     QString selectGun;
     bool desktopScrollLines = true;
+    bool fireModeEntry = false;
 
 public slots:
     void clear()
@@ -126,6 +129,8 @@ public slots:
     uint getVerticalScrollLines() { return note(QStringLiteral("getVerticalScrollLines"), scrollLines).toUInt(); }
     void setVerticalScrollLines(uint lines) { note(QStringLiteral("setVerticalScrollLines %1").arg(lines)); }
     bool hasDesktopScrollLines() { return desktopScrollLines; }
+    // Not logged: a developer switch read once at power-on.
+    bool fireModeEntryShown() { return fireModeEntry; }
     // A group of a shipped language file, read the way the bridge reads it, so
     // tests can show the real texts.
     QStringList iniGroup(const QString &path, const QString &group)

@@ -41,6 +41,7 @@ Item {
             ui_View.gunData = {}
             ui_View.selectGun = ""
             ui_View.keydefines = []
+            ui_View.fireModeEntry = false
         }
 
         function chinese(english, type) {
@@ -103,6 +104,7 @@ Item {
             ui_View.gunData = { "Snipe": ["L-Click", "25", "-3", "7", "4"] }
             ui_View.selectGun = "Snipe"
             ui_View.keydefines = [[1, 0, 240, 0], [1, 0, 241, 0], [8, 0, 1, 0]]
+            ui_View.fireModeEntry = true  // the developer switch
             ui_View.clear()
             root.initUI()
             // Initialised after the macro editor, before the profile page.
@@ -113,11 +115,9 @@ Item {
             compare(child("keyMatrixMain").modKeys[2].keyText, "Fn ( Snipe ) ")
             tryCompare(child("mainScreen"), "visible", true, 3000)
 
-            // The model hides the entry; the developer switch shows it.
             var button = child("gunControlButton")
-            verify(!button.visible)
-            root.showFireModes = true
             verify(button.visible)
+            compare(button.text, "Gun Manager")
             mouseClick(button)
             var gun = child("gunControlMain")
             verify(gun.visible)
@@ -141,6 +141,10 @@ Item {
             ui_View.keydefines = [[1, 0, 240, 0], [1, 0, 241, 0], [8, 0, 1, 0]]
             root.initUI()
             compare(child("keyMatrixMain").modKeys[2].keyText, "Fn ( Fire Mode ) ")
+            // This model hides the manager's entry.
+            tryCompare(child("mainScreen"), "visible", true, 3000)
+            verify(!child("gunControlButton").visible)
+            compare(child("macroBG").height, 38)
         }
     }
 }

@@ -34,9 +34,9 @@ Item {
     readonly property string makerAddress: "https://www.branvel.example/qx4"
     // The help menu's first row: the address as people type it, fitting the row.
     readonly property string makerSite: "www.branvel.example"
-    // This model has no fire modes, so the manager's button stays hidden; the
-    // developer switch "--show-fire-modes" on the command line shows it.
-    property bool showFireModes: Qt.application.arguments.indexOf("--show-fire-modes") >= 0
+    // This model has no fire modes, so the manager's button stays hidden; a
+    // developer switch of the bridge (QX4_SHOW_FIRE_MODES=1) shows it.
+    property bool showFireModes: false
 
     signal msg_KB(bool isDown, int usbCode)
     signal msg_MS(bool isDown, int mouseCode, int x, int y)
@@ -59,6 +59,7 @@ Item {
         if (language === 1)
             loadChineseTexts()
         macroEditorMain.init()
+        showFireModes = ui_View.fireModeEntryShown()
         gunControlMain.init()
         profileMain.init()
         initPanels(false)

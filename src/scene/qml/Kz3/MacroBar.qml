@@ -5,6 +5,7 @@ import QtQuick
 
 Rectangle {
     id: bar
+    objectName: "macroBG"
     property string text
     property string gunText
     property bool gunButtonShown: false
