@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
+# Installs the Debian 12 packages that building, running and testing need:
+# libxkbcommon-dev lets Qt's CMake package find XKB (else it says "Could NOT
+# find XKB"); desktop-file-utils and appstream validate the desktop files;
+# dpkg-dev gives "cpack -G DEB" the package dependencies of the programs.
 # Runs apt-get only when something is missing, so a prepared machine pays nothing.
 set -euo pipefail
 packages=(
@@ -9,6 +12,8 @@ packages=(
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev libglib2.0-dev
   xvfb xauth dbus gsettings-desktop-schemas
   fonts-wqy-microhei
+  libxkbcommon-dev
+  desktop-file-utils appstream dpkg-dev
   clang libclang-rt-14-dev
 )
 missing=()

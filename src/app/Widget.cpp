@@ -3,6 +3,7 @@
 #include "CopyDataWarning.h"
 #include "DeviceChangeMonitor.h"
 #include "DeviceTable.h"
+#include "InstallLayout.h"
 #include "LinkState.h"
 #include "NotificationText.h"
 #include "SceneGraph.h"
@@ -30,7 +31,6 @@ const char trayMenuStyle[] =
     "QMenu::indicator { width: 13px; height: 13px; } "
     "QMenu::icon { padding-left: 2px; padding-right: 2px; } ";
 constexpr int deviceCheckDelayMs = 2048;
-constexpr int balloonMs = 10000;
 constexpr int highestStage = 8;
 }  // namespace
 
@@ -73,11 +73,12 @@ void Widget::buildTrayIcon()
         quitAction->setText(QStringLiteral("退出"));
     connect(quitAction, &QAction::triggered, this, &Widget::exitSYS);
     auto *menu = new QMenu(this);
+    addDesktopActions(menu);
     menu->addAction(quitAction);
     menu->setStyleSheet(QString::fromLatin1(trayMenuStyle));
     trayIcon->setContextMenu(menu);
     trayIcon->setToolTip(QStringLiteral("BRANVEL SKORN MOUSE QX4"));
-    trayIcon->setIcon(QIcon(QStringLiteral("./modules/img/trayIcon.ico")));
+    trayIcon->setIcon(QIcon(installlayout::shippedFile(QStringLiteral("modules/img/trayIcon.ico"))));
     connect(trayIcon, &QSystemTrayIcon::activated, this, &Widget::trayIconActivated);
     trayIcon->setVisible(true);
 }
@@ -182,12 +183,18 @@ void Widget::deviceLost()
 
 void Widget::setViewEnabled(bool enabled) { view()->setEnabled(enabled); }
 
-void Widget::hideWindow() { setVisible(false); }
+void Widget::hideWindow()
+{
+    // Without a notification area a hidden window could not be reached again.
+    if (trayHostAvailable())
+        setVisible(false);
+    explainMissingMouse();
+}
 
 void Widget::showBalloon(const QString &text)
 {
     const QString title = QStringLiteral("Info");
-    trayIcon->showMessage(title, text, QSystemTrayIcon::Information, balloonMs);
+    notify(title, text);
     emit balloonShown(title, text);
 }
 

@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class DeviceChangeMonitor;
+class QMenu;
 class Ui_Controler;
 class myQQuickView;
 
@@ -51,6 +54,11 @@ public:
     // Text of the DPI-switch balloon for the stage byte the mouse reported.
     static QString dpiSwitchMessage(int stage);
 
+    // Whether a notification area shows the icon. Without one, closing the
+    // window quits, a failed device check leaves the window shown, and
+    // notices go out as desktop notifications. Tests may replace it.
+    static inline std::function<bool()> trayHostAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
 public slots:
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void checkDevice();
@@ -63,9 +71,18 @@ signals:
 
 protected:
     void customEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildTrayIcon();
+    // Tray menu entries above "Quit": Show, Start at login, Language (WidgetDesktop.cpp).
+    void addDesktopActions(QMenu *menu);
+    // A balloon of the icon, or a desktop notification where the icon cannot show one.
+    void notify(const QString &title, const QString &text);
+    // After a failed device check: a mouse this user may not open is
+    // explained once, with the commands that fix it.
+    void explainMissingMouse();
+    bool mouseAccessExplained = false;
     // What a restore request leads to: the window comes back, unminimised.
     void restoreWindow();
     void postRestoreRequest();

@@ -1,7 +1,9 @@
-// The configurator's entry point: one instance per user, the program's folder
-// as working directory, the main window with input capture and device-change
-// notifications, the first device check, then the event loop.
+// The configurator's entry point: the command line, one instance per user,
+// the user's folder as working directory (the program's folder in a build
+// tree), the main window with input capture and device-change notifications,
+// the first device check, then the event loop.
 
+#include "CommandLine.h"
 #include "DeviceChangeMonitor.h"
 #include "HookHandlers.h"
 #include "InputHooks.h"
@@ -11,16 +13,51 @@
 #include "SceneGraph.h"
 #include "SingleInstance.h"
 #include "StartupMarks.h"
+#include "UserFolder.h"
 #include "Widget.h"
+#include "myQQuickView.h"
+
+#include "Qx4AppInfo.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
+#include <QQuickItem>
 
 #include <memory>
 
+namespace {
+// The application icon in the hicolor sizes, built into the program: also the window icon.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/" QX4_APP_ID ".png").arg(size), QSize(size, size));
+    return icon;
+}
+}  // namespace
+
 int main(int argc, char *argv[])
 {
+    // Before the application object: --help needs no display, and a second
+    // instance started with it prints the help instead of raising the first.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Configurator of the QX4 gaming mouse."));
+    const QCommandLineOption hidden(QStringLiteral("hidden"),
+                                    QStringLiteral("Starts in the notification area, without the window."));
+    parser.addOption(hidden);
+    commandline::acceptGuiOptions(parser);
+    if (const int code = commandline::parse(parser, commandline::arguments(argc, argv),
+                                            QStringLiteral("qx4-configurator"));
+        code >= 0)
+        return code;
+
     QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("qx4-configurator"));
+    app.setApplicationVersion(QStringLiteral(QX4_VERSION));
+    app.setDesktopFileName(QStringLiteral(QX4_APP_ID));
+    app.setWindowIcon(applicationIcon());
     StartupMarks::mark("application object");
     // The window hides to the notification area; only "Quit" ends the program.
     app.setQuitOnLastWindowClosed(false);
@@ -41,7 +78,7 @@ int main(int argc, char *argv[])
         HidBackend::install(virtualMouse.get());
     }
 
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    userfolder::enter(installlayout::locate(QCoreApplication::applicationDirPath()), QLocale::system());
     SceneGraph::use(SceneGraph::fromEnvironment());
 
     int result = 0;
@@ -53,7 +90,8 @@ int main(int argc, char *argv[])
                              InputHooks::filterCopyData({number, quint32(bytes.size()), QByteArrayView(bytes)});
                          });
 
-        InputHooks::init();
+        // Capture itself runs only while a page of the scene asks for keys (the
+        // window's key capture); the handlers wait for it from now on.
         registerHookHandlers(&window);
 
         DeviceChangeMonitor *monitor = virtualMouse
@@ -65,7 +103,13 @@ int main(int argc, char *argv[])
         }
 
         StartupMarks::mark("input hooks");
-        window.showNormal();
+        // The help menu's version row.
+        if (QQuickItem *root = window.view()->rootObject())
+            QMetaObject::invokeMethod(root, "setAppVersion", Qt::QueuedConnection,
+                                      Q_ARG(QVariant, QStringLiteral(QX4_VERSION)));
+        // Without a notification area a hidden window could not be reached.
+        if (!parser.isSet(hidden) || !Widget::trayHostAvailable())
+            window.showNormal();
         StartupMarks::mark("window shown");
         window.checkDevice();
         StartupMarks::mark("device check");

@@ -9,6 +9,7 @@
 #include "NotificationText.h"
 #include "ProfileBlock.h"
 
+#include <QDebug>
 #include <QSettings>
 
 using namespace profileblock;
@@ -42,6 +43,12 @@ void publishStageValues(const QVariantList &values)
 
 void myQQuickView::ui_01H_SetReportRate(uchar rate)
 {
+    // Only the four intervals the mouse knows go out: a profile without a
+    // stored rate (its file missing) reads as 0, which must not reach the mouse.
+    if (rate != 1 && rate != 2 && rate != 4 && rate != 8) {
+        qWarning().noquote() << QStringLiteral("Report rate %1 is not 1, 2, 4 or 8 ms: not sent").arg(rate);
+        return;
+    }
     if (deviceIndexKnown())
         current().setValue(QStringLiteral("sensor/reportRate_Kz3"), int(rate));
     if (hidLink)

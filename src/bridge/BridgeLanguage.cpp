@@ -3,6 +3,7 @@
 
 #include "myQQuickView.h"
 
+#include "InstallLayout.h"
 #include "NotificationText.h"
 
 #include <QFile>
@@ -40,7 +41,8 @@ QStringList myQQuickView::getGlobalStrings(QVariant type, QString langCode)
     const uint t = type.toUInt();
     if (t > otherGroup || !isPlainCode(langCode))
         return {};
-    const QString path = QStringLiteral("./modules/i18n/") + langCode + QStringLiteral(".ini");
+    // A shipped file: the install's data folder (the working directory in a build tree).
+    const QString path = installlayout::shippedFile(QStringLiteral("modules/i18n/") + langCode + QStringLiteral(".ini"));
     if (!QFile::exists(path))
         return {};
     QSettings file(path, QSettings::IniFormat);

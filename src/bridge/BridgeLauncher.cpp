@@ -3,14 +3,10 @@
 #include "myQQuickView.h"
 
 #include "Hid_Thread.h"
+#include "InstallLayout.h"
 
 #include <QProcess>
-#include <QString>
 #include <QThread>
-
-namespace {
-const QString updaterProgram = QStringLiteral("./update/update");
-}
 
 void myQQuickView::openUpdateExe()
 {
@@ -20,5 +16,7 @@ void myQQuickView::openUpdateExe()
     QThread::msleep(500);
     // Detached: quitting the configurator must not end the updater while it
     // writes the firmware. Whether it started is not reported.
-    QProcess::startDetached(updaterProgram, {});
+    // By absolute path in the program: the updater lies in the install's
+    // libexec folder, or in "update/" beside a build-tree configurator.
+    QProcess::startDetached(installlayout::updaterProgram(), {});
 }

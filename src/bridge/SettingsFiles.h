@@ -1,13 +1,23 @@
 #pragma once
 // Where the configurator keeps what it remembers: INI files below "./modules/",
-// resolved against the working directory (the program's own folder).
+// resolved against the working directory (the user's folder of an install, the
+// program's own folder in a build tree).
+
+#include "InstallLayout.h"
 
 #include <QString>
 
 namespace settingsfiles {
 
 inline const QString globalFile = QStringLiteral("./modules/setting/apConfig.bin");
-inline const QString factoryProfileFile = QStringLiteral("./modules/setting/pD.bin");
+// A shipped, read-only file, found when it is used: in the install's data
+// folder, or below the working directory in a build tree.
+struct ShippedFile {
+    const char *relative;
+    operator QString() const { return installlayout::shippedFile(QLatin1String(relative)); }
+};
+// The factory profile that a reset copies over a profile file.
+inline constexpr ShippedFile factoryProfileFile{"modules/setting/pD.bin"};
 inline const QString nameListFile = QStringLiteral("./modules/setting/name.bin");
 inline const QString fireModeFile = QStringLiteral("./modules/gun/gunData.bin");
 

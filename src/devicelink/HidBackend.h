@@ -36,6 +36,9 @@ public:
     virtual void close(HidHandle *handle) = 0;
     // Text of the last failure on handle (or of the last open when handle is null).
     virtual std::string lastError(HidHandle *handle) = 0;
+    // errno of the last failed open (0: unknown), so that an interface the
+    // user may not open (EACCES) can be told from one that is gone.
+    virtual int lastOpenError() { return 0; }
 
     // The process-wide backend the programs use: hidapi unless one was installed.
     static HidBackend &instance();

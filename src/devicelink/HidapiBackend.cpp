@@ -2,8 +2,11 @@
 
 #include <hidapi.h>
 
+#include <cerrno>
 #include <cwchar>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 hid_device *dev(HidHandle *handle) { return reinterpret_cast<hid_device *>(handle); }
@@ -56,7 +59,11 @@ std::vector<HidInterfaceInfo> HidapiBackend::enumerate(uint16_t vendorId, uint16
 
 HidHandle *HidapiBackend::openPath(const std::string &path)
 {
-    return reinterpret_cast<HidHandle *>(hid_open_path(path.c_str()));
+    hid_device *device = hid_open_path(path.c_str());
+    // hidapi keeps only a text; whether the node refused this user is asked
+    // of the node itself (errno after hid_open_path is not promised).
+    openErrno = device ? 0 : (::access(path.c_str(), R_OK | W_OK) == 0 ? 0 : errno);
+    return reinterpret_cast<HidHandle *>(device);
 }
 
 int HidapiBackend::setNonblocking(HidHandle *handle, int nonblock)

@@ -1,6 +1,8 @@
 #pragma once
 #include "HidBackend.h"
 
+#include <atomic>
+
 // HidBackend over hidapi (hidraw on Linux).
 class HidapiBackend final : public HidBackend {
 public:
@@ -17,4 +19,8 @@ public:
     int readTimeout(HidHandle *handle, uint8_t *data, size_t length, int milliseconds) override;
     void close(HidHandle *handle) override;
     std::string lastError(HidHandle *handle) override;
+    int lastOpenError() override { return openErrno; }
+
+private:
+    std::atomic<int> openErrno{0};
 };

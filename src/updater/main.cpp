@@ -1,18 +1,33 @@
 // The firmware updater: one window that waits for the mouse and writes
 // "./data.bin" into it.
+#include "CommandLine.h"
+#include "InstallLayout.h"
 #include "RemoteDeviceChangeMonitor.h"
 #include "RemoteHidBackend.h"
 #include "RemoteProtocol.h"
 #include "Widget.h"
 
+#include "Qx4AppInfo.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    // Before the application object, so that --help needs no display.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Firmware updater of the QX4 gaming mouse."));
+    commandline::acceptGuiOptions(parser);
+    if (const int code = commandline::parse(parser, commandline::arguments(argc, argv), QStringLiteral("update"));
+        code >= 0)
+        return code;
+
     QApplication app(argc, argv);
+    app.setApplicationVersion(QStringLiteral(QX4_VERSION));
+    app.setDesktopFileName(QStringLiteral(QX4_APP_ID));
 
     // QX4_VIRTUAL_MOUSE names the socket of a virtual mouse daemon (empty: its
     // default one; a relative path counts from where the program was started):
@@ -25,9 +40,9 @@ int main(int argc, char *argv[])
         HidBackend::install(virtualMouse.get());
     }
 
-    // The image file and everything else are found relative to the program.
-    const QString path = QCoreApplication::applicationFilePath();
-    QDir::setCurrent(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    // The image file is found relative to the working directory: the
+    // program's folder in a build tree, the install's data folder otherwise.
+    QDir::setCurrent(installlayout::updaterDataFolder(QCoreApplication::applicationDirPath()));
     int result = 0;
     {
         // Null: the window watches the system's device changes.

@@ -62,6 +62,9 @@ struct Shell {
 class tst_Shell : public QObject {
     Q_OBJECT
 private slots:
+    // These cases are about a desktop with a notification area (the offscreen
+    // platform has none); the one without is tested in tests/desktop.
+    void initTestCase() { Widget::trayHostAvailable = [] { return true; }; }
     void init() { deviceReady = false; }
     void startWithMouse();
     void dpiSwitchBalloons_data();
@@ -227,15 +230,17 @@ void tst_Shell::chineseTexts()
     QVERIFY(!config.value("common/name0").toString().isEmpty());
     QCOMPARE(s.window->windowTitle(), config.value("common/name0").toString());
     const QList<QAction *> actions = s.window->trayIcon->contextMenu()->actions();
-    QCOMPARE(actions.size(), 1);
-    QCOMPARE(actions[0]->text(), QStringLiteral("退出"));
+    QStringList texts;
+    for (const QAction *action : actions)
+        texts << action->text();
+    QCOMPARE(texts, (QStringList{"显示", "登录时启动", "语言", QString(), "退出"}));
     QTest::ignoreMessage(QtDebugMsg, "Device Connect");
     s.start();
     QCOMPARE(s.balloonTexts(), QStringList{"检测到鼠标!"});
 
     Shell english;
     QCOMPARE(english.window->windowTitle(), config.value("common/name1").toString());
-    QCOMPARE(english.window->trayIcon->contextMenu()->actions()[0]->text(), QStringLiteral("Quit (&Q)"));
+    QCOMPARE(english.window->trayIcon->contextMenu()->actions().last()->text(), QStringLiteral("Quit (&Q)"));
     QCOMPARE(english.window->trayIcon->toolTip(), QStringLiteral("BRANVEL SKORN MOUSE QX4"));
     QVERIFY(!english.window->trayIcon->icon().isNull());
 }
@@ -248,7 +253,7 @@ void tst_Shell::quitEndsWithZeroAfterWatch()
     QFuture<void> watch = s->window->hidThread.watchFuture;
     QVERIFY(watch.isRunning());
 
-    QTimer::singleShot(0, s->window.get(), [&] { s->window->trayIcon->contextMenu()->actions()[0]->trigger(); });
+    QTimer::singleShot(0, s->window.get(), [&] { s->window->trayIcon->contextMenu()->actions().last()->trigger(); });
     QEventLoop loop;
     const int code = loop.exec();
     QCOMPARE(code, 0);

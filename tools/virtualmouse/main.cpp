@@ -8,12 +8,14 @@
 // The socket is NAME, else the value of QX4_VIRTUAL_MOUSE, else the default
 // name; a plain name lives in the user's runtime folder.
 
+#include "CommandLine.h"
 #include "ControlCommand.h"
 #include "QuitOnSignal.h"
 #include "RemoteProtocol.h"
 #include "VirtualMouseHost.h"
 #include "VirtualMouseServer.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <iostream>
@@ -22,55 +24,12 @@
 
 namespace {
 
-const char usageText[] =
-    "usage: qx4-virtualmouse [--socket NAME] [--model 0|1] [--unplugged]\n"
-    "       qx4-virtualmouse ctl [--socket NAME] COMMAND [ARGUMENT]\n";
+const char program[] = "qx4-virtualmouse";
 
-int usageError(const std::string &why)
+int usageError(const QString &why)
 {
-    std::cerr << "qx4-virtualmouse: " << why << "\n" << usageText << VirtualMouseHost::usage << "\n";
-    return 2;
-}
-
-struct Options {
-    bool control = false;
-    QString socketName;
-    bool socketGiven = false;
-    int model = 0;
-    bool plugged = true;
-    std::vector<std::string> words;  // ctl: command and arguments
-};
-
-// Null text: the arguments are fine; otherwise what is wrong with them.
-std::string parse(const std::vector<std::string> &args, Options &o)
-{
-    size_t i = 0;
-    if (i < args.size() && args[i] == "ctl") {
-        o.control = true;
-        ++i;
-    }
-    for (; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--socket" && i + 1 < args.size()) {
-            o.socketName = QString::fromStdString(args[++i]);
-            o.socketGiven = true;
-        } else if (!o.control && a == "--model" && i + 1 < args.size()) {
-            const std::string &m = args[++i];
-            if (m != "0" && m != "1")
-                return "the model must be 0 or 1";
-            o.model = m == "1" ? 1 : 0;
-        } else if (!o.control && a == "--unplugged") {
-            o.plugged = false;
-        } else if (o.control && !a.starts_with("--")) {
-            o.words.assign(args.begin() + std::ptrdiff_t(i), args.end());
-            break;
-        } else {
-            return "unknown argument: " + a;
-        }
-    }
-    if (o.control && o.words.empty())
-        return "ctl needs a command";
-    return {};
+    std::cerr << program << ": " << why.toStdString() << "\nTry '" << program << " --help'.\n";
+    return commandline::usageExitCode;
 }
 
 }  // namespace
@@ -78,32 +37,61 @@ std::string parse(const std::vector<std::string> &args, Options &o)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << usageText << VirtualMouseHost::usage << "\n";
-        return 0;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The QX4 mouse's firmware on a virtual HID bus, served on a local socket; with ctl, a command "
+                       "for a running one.\n\nCommands of ctl:\n")
+        + QString::fromLatin1(VirtualMouseHost::usage));
+    const QCommandLineOption socket(QStringLiteral("socket"),
+                                    QStringLiteral("The socket: a plain name in the runtime folder, or a path "
+                                                   "(default: QX4_VIRTUAL_MOUSE, else the default name)."),
+                                    QStringLiteral("NAME"));
+    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("The model, 0 or 1 (default 0)."),
+                                   QStringLiteral("0|1"), QStringLiteral("0"));
+    const QCommandLineOption unplugged(QStringLiteral("unplugged"), QStringLiteral("Starts unplugged."));
+    parser.addOptions({socket, model, unplugged});
+    parser.addPositionalArgument(QStringLiteral("ctl"), QStringLiteral("Drives a running virtual mouse."),
+                                 QStringLiteral("[ctl COMMAND [ARGUMENT]]"));
+    // A command's arguments are the command's, even when they start with a dash.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (const int code = commandline::parse(parser, app.arguments(), QString::fromLatin1(program)); code >= 0)
+        return code;
+
+    const QStringList positional = parser.positionalArguments();
+    const bool control = !positional.isEmpty() && positional.first() == QLatin1String("ctl");
+    if (!positional.isEmpty() && !control)
+        return usageError(QStringLiteral("unknown argument: ") + positional.first());
+    if (control && positional.size() < 2)
+        return usageError(QStringLiteral("ctl needs a command"));
+    if (control && (parser.isSet(model) || parser.isSet(unplugged)))
+        return usageError(QStringLiteral("ctl takes only --socket"));
+    const QString modelText = parser.value(model);
+    if (modelText != QLatin1String("0") && modelText != QLatin1String("1"))
+        return usageError(QStringLiteral("the model must be 0 or 1"));
+
+    const QString path = RemoteProtocol::socketPath(parser.isSet(socket) ? parser.value(socket)
+                                                                         : qEnvironmentVariable("QX4_VIRTUAL_MOUSE"));
+    if (control) {
+        std::vector<std::string> words;
+        for (qsizetype i = 1; i < positional.size(); ++i)
+            words.push_back(positional.at(i).toStdString());
+        return runControlCommand(path, words, std::cout, std::cerr);
     }
-    Options options;
-    if (const std::string problem = parse(args, options); !problem.empty())
-        return usageError(problem);
-    const QString path = RemoteProtocol::socketPath(
-        options.socketGiven ? options.socketName : qEnvironmentVariable("QX4_VIRTUAL_MOUSE"));
 
-    if (options.control)
-        return runControlCommand(path, options.words, std::cout, std::cerr);
-
-    VirtualMouseHost host(options.model, options.plugged);
+    const int modelNumber = modelText.toInt();
+    const bool plugged = !parser.isSet(unplugged);
+    VirtualMouseHost host(modelNumber, plugged);
     VirtualMouseServer server(host.bus());
     server.setControlHandler([&host](const std::vector<std::string> &words) { return host.run(words); });
     QString error;
     if (!server.start(path, &error)) {
-        std::cerr << "qx4-virtualmouse: " << error.toStdString() << "\n";
+        std::cerr << program << ": " << error.toStdString() << "\n";
         return 1;
     }
     QuitOnSignal::install();
-    std::cout << "qx4-virtualmouse: model " << options.model << (options.plugged ? " plugged in" : " unplugged")
+    std::cout << program << ": model " << modelNumber << (plugged ? " plugged in" : " unplugged")
               << ", listening on " << path.toStdString() << std::endl;
     const int result = app.exec();
-    std::cout << "qx4-virtualmouse: stopped" << std::endl;
+    std::cout << program << ": stopped" << std::endl;
     return result;
 }

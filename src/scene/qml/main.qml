@@ -32,6 +32,8 @@ Item {
 
     readonly property string chineseCode: "lang_025044"
     readonly property string makerAddress: "https://www.branvel.example/qx4"
+    // The program's version for the help menu's row; the program sets it at start.
+    property string appVersion: "1.0"
     // The help menu's first row: the address as people type it, fitting the row.
     readonly property string makerSite: "www.branvel.example"
     // This model has no fire modes, so the manager's button stays hidden; a
@@ -64,6 +66,10 @@ Item {
         profileMain.init()
         initPanels(false)
         keyMenuMain.init()
+    }
+
+    function setAppVersion(version) {
+        appVersion = version
     }
 
     function run() {
@@ -489,7 +495,7 @@ Item {
             objectName: "askMenu"
             x: 790
             y: 24
-            rows: [mainIten.makerSite, "update", "verison:1.0"]
+            rows: [mainIten.makerSite, "update", "verison:" + mainIten.appVersion]
             fontFamily: mainIten.fontFamily
             fontSize: mainIten.fontNormalSize
             fontColor: mainIten.fontColor
