@@ -11,6 +11,7 @@ Item {
     }
     function initUI() { note("initUI") }
     function run() { note("run") }
+    function rewriteProfile() { note("rewriteProfile") }
     function setProtectUI(interval) { note("setProtectUI " + interval) }
     function detectKeyboard(isDown, usbCode) { note("key " + isDown + " " + usbCode) }
     function detectMouse(isDown, mouseCode, x, y) { note("mouse " + isDown + " " + mouseCode) }

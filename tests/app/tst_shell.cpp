@@ -72,6 +72,8 @@ private slots:
     void startWithoutMouseThenPlug();
     void otherDevicesIgnoredWhileConnected();
     void unplugDisablesView();
+    void mouseThatStopsAnsweringIsFoundAgain();
+    void writesLostWhileAwayGoOutOnReturn();
     void restoreOnlyWhileReady_data();
     void restoreOnlyWhileReady();
     void chineseTexts();
@@ -179,6 +181,60 @@ void tst_Shell::unplugDisablesView()
     s.bus.plug(s.mouse);
     QTRY_VERIFY(s.window->deviceCheckTimer.isActive());
     QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 4000);
+}
+
+void tst_Shell::mouseThatStopsAnsweringIsFoundAgain()
+{
+    // It stays listed, so no device change comes for it: the window looks
+    // again by itself.
+    Shell s;
+    QTest::ignoreMessage(QtDebugMsg, "Device Connect");
+    s.start();
+    QTest::ignoreMessage(QtDebugMsg, "Device removed");
+    s.bus.failOpens(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 1500);
+    QVERIFY(!s.window->hidThread.watchRunning);
+    s.bus.failOpens(false);
+    QTest::ignoreMessage(QtDebugMsg, "Device Connect");
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 5000);
+    QVERIFY(s.window->hidThread.watchRunning);
+    QVERIFY(s.window->isVisible());
+}
+
+void tst_Shell::writesLostWhileAwayGoOutOnReturn()
+{
+    Shell s;
+    QTest::ignoreMessage(QtDebugMsg, "Device Connect");
+    s.start();
+    QTRY_COMPARE(s.sceneCalls(), (QStringList{"initUI", "run"}));
+
+    // Unplugged and back without a lost write: nothing is written again.
+    const auto away = [&s] {
+        QTest::ignoreMessage(QtDebugMsg, "Device removed");
+        s.bus.unplug(s.mouse);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 1500);
+    };
+    const auto back = [&s] {
+        QTest::ignoreMessage(QtDebugMsg, "Device Connect");
+        s.bus.plug(s.mouse);
+        QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 5000);
+    };
+    away();
+    back();
+    QTRY_COMPARE(s.sceneCalls().count(QStringLiteral("initUI")), 2);
+    QVERIFY(!s.sceneCalls().contains(QStringLiteral("rewriteProfile")));
+
+    // A change made while it is away is lost on the way: the profile goes
+    // out again when it is back, once.
+    away();
+    s.window->view()->ui_01H_SetReportRate(2);
+    QVERIFY(s.window->hidThread.waitForTransfers());
+    back();
+    QTRY_COMPARE(s.sceneCalls().count(QStringLiteral("rewriteProfile")), 1);
+    away();
+    back();
+    QTRY_COMPARE(s.sceneCalls().count(QStringLiteral("initUI")), 4);
+    QCOMPARE(s.sceneCalls().count(QStringLiteral("rewriteProfile")), 1);
 }
 
 void tst_Shell::restoreOnlyWhileReady_data()

@@ -43,6 +43,7 @@ private slots:
     void watchReportsDpiSwitches();
     void watchNoticesRemoval();
     void watchEndsWhenFlagCleared();
+    void switchingDevicesKeepsOneWatch();
 };
 
 void tst_Connection::mouseThatEchoesConnects_data()
@@ -155,6 +156,30 @@ void tst_Connection::watchEndsWhenFlagCleared()
     f.link.watchRunning = false;
     QTRY_VERIFY_WITH_TIMEOUT(f.link.watchFuture.isFinished(), 1500);
     QCOMPARE(f.bus.openHandles(), 0);
+}
+
+void tst_Connection::switchingDevicesKeepsOneWatch()
+{
+    // Each switch starts a watch, and so does each passed check: a new one
+    // must stop and join the last, or a task outlives the link (run this
+    // under the address sanitizer to see it).
+    VirtualHidBus bus;
+    bus.plug(std::make_shared<VirtualMouse>(0));
+    RecordingOwner owner;
+    {
+        Hid_Thread link(&bus);
+        link.owner = &owner;
+        link.matchDevices(readDeviceTable(deviceTableResource).entries);
+        for (int i = 0; i < 5; ++i) {  // ends on the mouse, connected
+            QTest::ignoreMessage(QtDebugMsg, i % 2 ? "Device Error" : "Device Connect");
+            link.swichCurDevice(uint(i % 2));
+        }
+        QVERIFY(link.watchFuture.isRunning());
+    }
+    const int opens = bus.openCount();
+    QTest::qWait(2 * Hid_Thread::eventReadTimeoutMs + 100);
+    QCOMPARE(bus.openCount(), opens);
+    QCOMPARE(bus.openHandles(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Connection)
