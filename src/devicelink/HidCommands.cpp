@@ -7,14 +7,17 @@
 
 #include "Hid_Thread.h"
 
+#include "MouseCommands.h"
+
 #include <QDebug>
 
 #include <algorithm>
 
+using namespace Protocol;
+
 namespace {
-constexpr int blockPayload = 128;
-constexpr int dpiTableLength = 8;
-constexpr int colourLength(uchar type) { return type == 2 ? 4 : 24; }
+constexpr int blockPayload = int(blockSize);
+constexpr int colourLength(uchar type) { return int(colourTableLength(type)); }
 constexpr int ledStepGapMs = 30;
 constexpr int afterPlainSendMs = 8;
 
@@ -79,7 +82,7 @@ bool Hid_Thread::querySecrecyCode(uchar &byte1, uchar &byte2, uchar &byte3, ucha
 {
     bool ok = false;
     runQuery("cmd Failed 00", [&] {
-        putBlock(CommandPacket(0x00, {byte1, byte2, byte3, byte4}));
+        putBlock(CommandPacket(Challenge, {byte1, byte2, byte3, byte4}));
         reportIn.fill(0);
         ok = queryCommand(0);
         byte1 = reportIn[2];
@@ -97,7 +100,7 @@ void Hid_Thread::hid_00H_GetSecrecyCode(uchar &byte1, uchar &byte2, uchar &byte3
 
 void Hid_Thread::hidXw4_03H_SetReportRate(uchar rate)
 {
-    postBlock("hidXw4_03H_SetReportRate", CommandPacket(0x03, {0x01, rate}), true);
+    postBlock("hidXw4_03H_SetReportRate", CommandPacket(SetKeyboardOption, {reportRateOption, rate}), true);
 }
 
 void Hid_Thread::hidXw4_LEDControl(uchar effect, uchar brightnessSpeed, uchar color)
@@ -105,29 +108,29 @@ void Hid_Thread::hidXw4_LEDControl(uchar effect, uchar brightnessSpeed, uchar co
     // One token and one queued transfer for both blocks: nothing can come
     // between them.
     postCommand("hidXw4_LEDControl", [=, this] {
-        putBlock(CommandPacket(0x10, {effect, uchar(color + 1)}));
+        putBlock(CommandPacket(LedColours, {effect, uchar(color + 1)}));
         const bool first = sendCommand(0, true);
         QThread::msleep(ledStepGapMs);
-        putBlock(CommandPacket(0x11, {brightnessSpeed}));
+        putBlock(CommandPacket(DpiTable, {brightnessSpeed}));
         return sendCommand(0, true) && first;
     });
 }
 
 void Hid_Thread::hid_02H_SetCurrentProfile(uchar profile)
 {
-    postBlock("cmd Failed 02", CommandPacket(0x02, {profile}), false);
+    postBlock("cmd Failed 02", CommandPacket(SetCurrentProfile, {profile}), false);
 }
 
 void Hid_Thread::hidXw4_0CH_setProfile(uchar *src128, uchar profileData)
 {
-    postPayloadCommand("cmd Failed 0C", CommandPacket(0x0C, {profileData, blockPayload}), src128, blockPayload,
-                       true);
+    postPayloadCommand("cmd Failed 0C", CommandPacket(WriteProfile, {profileData, fullBlockPayload}), src128,
+                       blockPayload, true);
 }
 
 void Hid_Thread::hidXw4_8CH_readProfile(uchar *src128, uchar profileNo)
 {
     runQuery("cmd Failed 8c", [&] {
-        putBlock(CommandPacket(0x8C, {profileNo}));
+        putBlock(CommandPacket(ReadProfile, {profileNo}));
         reportIn.fill(0);
         std::copy_n(src128, blockPayload, payload.begin());
         queryCommand(blockPayload);
@@ -137,24 +140,24 @@ void Hid_Thread::hidXw4_8CH_readProfile(uchar *src128, uchar profileNo)
 
 void Hid_Thread::hid_03H_SetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4)
 {
-    postBlock("cmd Failed 03", CommandPacket(0x03, {byte1, byte2, byte3, byte4}), false);
+    postBlock("cmd Failed 03", CommandPacket(SetKeyboardOption, {byte1, byte2, byte3, byte4}), false);
 }
 
 void Hid_Thread::hid_04H_SetGunData(uchar par0, uchar par1, uchar par2, uchar par3, uchar par4)
 {
-    postBlock("cmd Failed 04", CommandPacket(0x04, {par0, par1, par2, par3, par4}), true);
+    postBlock("cmd Failed 04", CommandPacket(SetFireData, {par0, par1, par2, par3, par4}), true);
 }
 
 void Hid_Thread::hid_0EH_SetXYSensitive(uchar par0, uchar par1)
 {
-    postBlock("cmd Failed 0E", CommandPacket(0x0E, {par0, par1}), true);
+    postBlock("cmd Failed 0E", CommandPacket(SetXySensitivity, {par0, par1}), true);
 }
 
 void Hid_Thread::hid_81H_GetReportRate(uchar &rate)
 {
     runQuery("cmd Failed", [&] {
-        putBlock(CommandPacket(0x81, {}));
-        reportIn = {0x00, 0x81, rate, 0, 0, 0, 0, 0, 0};
+        putBlock(CommandPacket(GetReportRate, {}));
+        reportIn = {0x00, GetReportRate, rate, 0, 0, 0, 0, 0, 0};
         queryCommand(0);
         rate = reportIn[2];
     });
@@ -163,8 +166,8 @@ void Hid_Thread::hid_81H_GetReportRate(uchar &rate)
 void Hid_Thread::hid_83H_GetKeyboardoption(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4)
 {
     runQuery("cmd Failed", [&] {
-        putBlock(CommandPacket(0x83, {}));
-        reportIn = {0x00, 0x83, byte1, byte2, byte3, byte4, 0, 0, 0};
+        putBlock(CommandPacket(GetKeyboardOption, {}));
+        reportIn = {0x00, GetKeyboardOption, byte1, byte2, byte3, byte4, 0, 0, 0};
         queryCommand(0);
         byte1 = reportIn[2];
         byte2 = reportIn[3];
@@ -175,37 +178,37 @@ void Hid_Thread::hid_83H_GetKeyboardoption(uchar &byte1, uchar &byte2, uchar &by
 
 void Hid_Thread::hid_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2)
 {
-    postBlock("cmd Failed 0D", CommandPacket(0x0D, {effect, option1, option2}), true);
+    postBlock("cmd Failed 0D", CommandPacket(KeyMatrixOrRgbEffect, {effect, option1, option2}), true);
 }
 
 void Hid_Thread::hid_10H_SetLED8StageColor(uchar type, uchar *src24)
 {
     const int n = colourLength(type);
-    postPayloadCommand("cmd Failed 10", CommandPacket(0x10, {type, uchar(n)}), src24, n, true);
+    postPayloadCommand("cmd Failed 10", CommandPacket(LedColours, {type, uchar(n)}), src24, n, true);
 }
 
 void Hid_Thread::hid_11H_SetDPISet(uchar dpiStage, uchar *src8)
 {
-    postPayloadCommand("cmd Failed 11", CommandPacket(0x11, {dpiStage, dpiTableLength}), src8, dpiTableLength,
+    postPayloadCommand("cmd Failed 11", CommandPacket(DpiTable, {dpiStage, dpiTableLength}), src8, dpiTableLength,
                        true);
 }
 
 void Hid_Thread::hid_0DH_SetKeyMatrix(uchar *src128, uchar index)
 {
-    postPayloadCommand("hid_0DH_SetKeyMatrix", CommandPacket(0x0D, {index, blockPayload}), src128, blockPayload,
-                       true);
+    postPayloadCommand("hid_0DH_SetKeyMatrix", CommandPacket(KeyMatrixOrRgbEffect, {index, fullBlockPayload}),
+                       src128, blockPayload, true);
 }
 
 void Hid_Thread::hid_0FH_SetMacroKey(uchar macroId, uchar *src128)
 {
-    postPayloadCommand("hid_0FH_SetMacroKey", CommandPacket(0x0F, {macroId, blockPayload}), src128, blockPayload,
-                       true);
+    postPayloadCommand("hid_0FH_SetMacroKey", CommandPacket(WriteMacro, {macroId, fullBlockPayload}), src128,
+                       blockPayload, true);
 }
 
 void Hid_Thread::hid_8BH_GetCurrentDPIStage(uchar &dpiStage)
 {
     runQuery("cmd Failed", [&] {
-        putBlock(CommandPacket(0x8B, {}));
+        putBlock(CommandPacket(GetDpiStage, {}));
         reportIn.fill(0);
         queryCommand(0);
         dpiStage = reportIn[2];
@@ -215,7 +218,7 @@ void Hid_Thread::hid_8BH_GetCurrentDPIStage(uchar &dpiStage)
 void Hid_Thread::hid_8DH_GetRGBLedEffect(uchar &effect, uchar &option1, uchar &option2)
 {
     runQuery("cmd Failed", [&] {
-        putBlock(CommandPacket(0x8D, {}));
+        putBlock(CommandPacket(GetRgbEffect, {}));
         reportIn.fill(0);
         queryCommand(0);
         effect = reportIn[2];
@@ -228,7 +231,7 @@ void Hid_Thread::hid_90H_GetLED8StageColor(uchar type, uchar *src24)
 {
     const int n = colourLength(type);
     runQuery("cmd Failed", [&] {
-        putBlock(CommandPacket(0x90, {type}));
+        putBlock(CommandPacket(ReadLedColours, {type}));
         reportIn.fill(0);
         std::copy_n(src24, n, payload.begin());
         queryCommand(n);

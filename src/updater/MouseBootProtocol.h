@@ -3,31 +3,26 @@
 // and the restart into the bootloader, as command blocks.
 
 #include "CommandPacket.h"
+#include "MouseCommands.h"
 
 #include <array>
 #include <cstdint>
 
 namespace Updater {
 
-inline constexpr uint8_t opSecrecyQuery = 0x00;
-inline constexpr uint8_t opEnterBootloader = 0x0A;
-inline constexpr uint8_t opBootloaderStatus = 0x8A;
-// Byte 1 of the status answer once the mouse has accepted the entry request.
-inline constexpr uint8_t bootloaderAccepted = 0xFF;
-
-// The six argument bytes of the entry request, shared with the mouse firmware.
-inline constexpr std::array<uint8_t, 6> bootloaderEntryCode{0x42, 0x4F, 0x4F, 0x54, 0xA5, 0x5A};
+using Protocol::bootloaderAccepted;
+using Protocol::bootloaderEntryCode;
 
 // The cipher code the link starts with, until the mouse tells its own.
 inline constexpr std::array<uint8_t, 8> defaultSecrecyCode{0, 'Q', 'X', '4', 'u', 'p', 'd', 0};
 
-constexpr CommandPacket secrecyQuery() { return CommandPacket(opSecrecyQuery, {}); }
+constexpr CommandPacket secrecyQuery() { return CommandPacket(Protocol::Challenge, {}); }
 constexpr CommandPacket enterBootloaderRequest()
 {
     const auto &c = bootloaderEntryCode;
-    return CommandPacket(opEnterBootloader, {c[0], c[1], c[2], c[3], c[4], c[5]});
+    return CommandPacket(Protocol::EnterBootloader, {c[0], c[1], c[2], c[3], c[4], c[5]});
 }
-constexpr CommandPacket bootloaderStatusQuery() { return CommandPacket(opBootloaderStatus, {}); }
+constexpr CommandPacket bootloaderStatusQuery() { return CommandPacket(Protocol::GetBootloaderState, {}); }
 
 static_assert(secrecyQuery().bytes[7] == 0xFF);
 static_assert(bootloaderStatusQuery().bytes[7] == 0x75);

@@ -3,6 +3,7 @@
 // framing of payload into input reports. Pure functions only.
 
 #include "CommandPacket.h"
+#include "MouseCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -12,36 +13,8 @@
 
 namespace MouseProtocol {
 
-enum Opcode : uint8_t {
-    Challenge = 0x00,
-    SetCurrentProfile = 0x02,
-    SetKeyboardOption = 0x03,
-    SetFireData = 0x04,
-    EnterBootloader = 0x0A,
-    WriteProfile = 0x0C,
-    KeyMatrixOrRgbEffect = 0x0D,
-    SetXySensitivity = 0x0E,
-    WriteMacro = 0x0F,
-    LedColours = 0x10,
-    DpiTable = 0x11,
-    GetReportRate = 0x81,
-    GetKeyboardOption = 0x83,
-    GetBootloaderState = 0x8A,
-    GetDpiStage = 0x8B,
-    ReadProfile = 0x8C,
-    GetRgbEffect = 0x8D,
-    ReadLedColours = 0x90,
-};
-
-// Byte 2 of a block that is followed by a 128-byte payload.
-constexpr uint8_t fullBlockPayload = 0x80;
-// Opcode 0x03 with this in byte 1 sets the report rate to byte 2.
-constexpr uint8_t reportRateOption = 0x01;
-// Byte 2 of a 0x11 block followed by the DPI table.
-constexpr uint8_t dpiTableLength = 8;
-
-// Bytes in the colour table of one LED colour type.
-constexpr size_t colourTableLength(uint8_t type) { return type == 2 ? 4 : 24; }
+// The opcodes and command values are the host's and the firmware's alike.
+using namespace Protocol;
 
 // An answer block: opcode, values, zeros, valid checksum.
 constexpr CommandBlock answerBlock(uint8_t opcode, std::initializer_list<uint8_t> values)
@@ -75,6 +48,5 @@ inline std::vector<std::vector<uint8_t>> inputReports(const uint8_t *data, size_
 
 static_assert(answerBlock(GetDpiStage, {}) == CommandBlock{0x8B, 0, 0, 0, 0, 0, 0, 0x74});
 static_assert(challengeEcho(CommandPacket(Challenge, {}).bytes) == CommandBlock{});
-static_assert(colourTableLength(2) == 4 && colourTableLength(0) == 24);
 
 }  // namespace MouseProtocol

@@ -12,7 +12,8 @@
 using namespace Isp;
 
 namespace {
-constexpr VirtualInterface ispInterface{0xFF00, 0x0020, int(frameSize)};
+constexpr VirtualInterface ispInterface{UsbIds::bootloaderInterface.usagePage, UsbIds::bootloaderInterface.usage,
+                                       UsbIds::bootloaderReportLength};
 constexpr uint8_t bootloaderVersion = 1;
 
 bool pagesInRange(uint32_t first, uint32_t count) { return count > 0 && first + count <= mcu.userPages; }

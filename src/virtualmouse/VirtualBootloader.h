@@ -17,6 +17,7 @@
 //   wrong). Faulted requests change nothing.
 
 #include "IspProtocol.h"
+#include "UsbIds.h"
 #include "VirtualHidDevice.h"
 
 #include <functional>
@@ -32,8 +33,8 @@ class VirtualMouse;
 
 class VirtualBootloader final : public VirtualHidDevice {
 public:
-    static constexpr uint16_t vendor = 0x1209;
-    static constexpr uint16_t product = 0x0003;
+    static constexpr uint16_t vendor = UsbIds::bootloader.vendorId;
+    static constexpr uint16_t product = UsbIds::bootloader.productId;
 
     enum class Step { Connect, Erase, BlankCheck, Program, Verify, Execute, Lock, SwitchToUser, Disconnect };
 

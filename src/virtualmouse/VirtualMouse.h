@@ -25,6 +25,7 @@
 // - Reports with another report ID, oversized output reports, feature reports
 //   of another size and any report on the event interface are refused (-1).
 
+#include "MouseCommands.h"
 #include "MouseState.h"
 #include "VirtualHidBus.h"
 #include "VirtualHidDevice.h"
@@ -42,7 +43,7 @@ class VirtualMouse final : public VirtualHidDevice {
 public:
     // Argument bytes of the 0x0A block that sends the mouse to its bootloader
     // (the updater sends the same six bytes).
-    static constexpr std::array<uint8_t, 6> bootloaderEntryCode{0x42, 0x4F, 0x4F, 0x54, 0xA5, 0x5A};
+    static constexpr std::array<uint8_t, 6> bootloaderEntryCode = Protocol::bootloaderEntryCode;
 
     // model 0 or 1: the first or second model of the device table; other
     // values are taken as model 0.
