@@ -45,8 +45,9 @@ void mark(const char *what)
     if (!lcStartup().isDebugEnabled())
         return;
     const QElapsedTimer &timer = sinceFirstMark();
-    qCDebug(lcStartup, "mark %lld %lld %s", static_cast<long long>(timer.msecsSinceReference() + timer.elapsed()),
-            static_cast<long long>(timer.elapsed()), what);
+    const qint64 elapsed = timer.elapsed();
+    qCDebug(lcStartup, "mark %lld %lld %s", static_cast<long long>(timer.msecsSinceReference() + elapsed),
+            static_cast<long long>(elapsed), what);
 }
 
 void markFirstPaint(QWidget *widget, const char *what)
