@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <thread>
 #include <utility>
 
 // Paths are "virtual:<instance>:<interface>": instance numbers count plugs from
@@ -54,10 +56,15 @@ bool consumeFault(int &countdown)
 }  // namespace
 
 struct VirtualHidBus::Impl {
+    using Clock = std::chrono::steady_clock;
+    struct QueuedInput {
+        Clock::time_point ready;  // when the host may read it
+        std::vector<uint8_t> bytes;
+    };
     struct Instance {
         std::shared_ptr<VirtualHidDevice> device;
         int number = 0;
-        std::map<int, std::deque<std::vector<uint8_t>>> input;
+        std::map<int, std::deque<QueuedInput>> input;
     };
 
     mutable std::recursive_mutex mutex;
@@ -209,11 +216,12 @@ void VirtualHidBus::setPlugListener(std::function<void()> listener)
     d->plugListener = std::move(listener);
 }
 
-void VirtualHidBus::pushInput(VirtualHidDevice *device, int interface, std::vector<uint8_t> report)
+void VirtualHidBus::pushInput(VirtualHidDevice *device, int interface, std::vector<uint8_t> report, int delayMs)
 {
     BusLock<Impl> lock(*d);
     if (auto *i = d->instance(device)) {
-        i->input[interface].push_back(std::move(report));
+        const auto ready = Impl::Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0));
+        i->input[interface].push_back({ready, std::move(report)});
         d->inputChanged.notify_all();
     }
 }
@@ -373,7 +381,25 @@ int VirtualHidBus::getFeatureReport(HidHandle *handle, uint8_t *data, size_t len
         d->record(ReportKind::GetFeature, *h, nullptr, 0, true);
         return -1;
     }
-    const auto device = i->device;
+    auto device = i->device;
+    if (const int delay = device->featureAnswerDelayMs(h->interface); delay > 0) {
+        lock.waitUnlocked([delay](std::unique_lock<std::recursive_mutex> &l) {
+            l.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            l.lock();
+        });
+        // Meanwhile the handle may have been closed or the device unplugged.
+        h = d->handle(handle);
+        if (!h)
+            return -1;
+        i = d->instance(h->instance);
+        if (!i) {
+            h->error = "device disconnected";
+            d->record(ReportKind::GetFeature, *h, nullptr, 0, true);
+            return -1;
+        }
+        device = i->device;
+    }
     int result = device->getFeature(h->interface, data, length);
     result = std::min(result, int(length));
     h = d->handle(handle);
@@ -447,8 +473,12 @@ int VirtualHidBus::readTimeout(HidHandle *handle, uint8_t *data, size_t length, 
             return -1;
         }
         auto queue = i->input.find(h->interface);
-        if (queue != i->input.end() && !queue->second.empty()) {
-            const std::vector<uint8_t> report = std::move(queue->second.front());
+        const auto now = Impl::Clock::now();
+        std::optional<Impl::Clock::time_point> comingAt;
+        if (queue != i->input.end() && !queue->second.empty() && queue->second.front().ready > now)
+            comingAt = queue->second.front().ready;
+        if (queue != i->input.end() && !queue->second.empty() && !comingAt) {
+            const std::vector<uint8_t> report = std::move(queue->second.front().bytes);
             queue->second.pop_front();
             const size_t n = std::min(length, report.size());
             std::copy_n(report.begin(), n, data);
@@ -457,13 +487,15 @@ int VirtualHidBus::readTimeout(HidHandle *handle, uint8_t *data, size_t length, 
         }
         if (milliseconds == 0)
             return 0;
-        if (milliseconds > 0 && std::chrono::steady_clock::now() >= deadline)
+        if (milliseconds > 0 && now >= deadline)
             return 0;
+        // Wake for new input, the end of the wait, or a delayed report coming due.
+        const auto until = comingAt && (milliseconds < 0 || *comingAt < deadline) ? *comingAt : deadline;
         lock.waitUnlocked([&](std::unique_lock<std::recursive_mutex> &l) {
-            if (milliseconds < 0)
+            if (milliseconds < 0 && !comingAt)
                 d->inputChanged.wait(l);
             else
-                d->inputChanged.wait_until(l, deadline);
+                d->inputChanged.wait_until(l, until);
         });
     }
 }

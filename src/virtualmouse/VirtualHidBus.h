@@ -46,8 +46,9 @@ public:
 
     // Device to host: queue one input report (data without report ID) on an
     // interface. The queue belongs to the interface, survives reopening, and is
-    // dropped on unplug; a device may clear it with clearInput.
-    void pushInput(VirtualHidDevice *device, int interface, std::vector<uint8_t> report);
+    // dropped on unplug; a device may clear it with clearInput. A report with
+    // a delay reaches the host that much later (and holds back those behind it).
+    void pushInput(VirtualHidDevice *device, int interface, std::vector<uint8_t> report, int delayMs = 0);
     void clearInput(VirtualHidDevice *device, int interface);
 
     // Faults, each for the next calls only. n counts from 1 at the moment of the call.

@@ -2,6 +2,7 @@
 // One emulated USB device on the VirtualHidBus: its IDs, its HID interfaces and
 // what its firmware does with each report the host sends.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,9 +29,15 @@ public:
     virtual int setFeature(int interface, const uint8_t *data, size_t length) = 0;
     virtual int getFeature(int interface, uint8_t *data, size_t length) = 0;
     virtual int output(int interface, const uint8_t *data, size_t length) = 0;
+    // How long the device keeps a feature read waiting before it answers it
+    // (a slow or stalled device). The bus waits without its lock, so other
+    // interfaces and threads go on meanwhile.
+    virtual int featureAnswerDelayMs(int /*interface*/) const { return 0; }
 
 protected:
     friend class VirtualHidBus;
-    // Set by the bus while the device is plugged in; null otherwise.
-    VirtualHidBus *bus = nullptr;
+    // Set by the bus while the device is plugged in; null otherwise. Atomic:
+    // the bus sets it under its own lock, the device reads it under the
+    // device's lock from other threads (a DPI press from the control thread).
+    std::atomic<VirtualHidBus *> bus = nullptr;
 };

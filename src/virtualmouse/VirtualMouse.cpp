@@ -107,8 +107,8 @@ int VirtualMouse::setFeature(int interface, const uint8_t *data, size_t length)
 
         pending.reset();
         answer.reset();
-        if (bus)
-            bus->clearInput(this, interface);
+        if (VirtualHidBus *host = bus)
+            host->clearInput(this, interface);
 
         if (!blockChecksumValid(block)) {
             ++rejected;
@@ -116,9 +116,10 @@ int VirtualMouse::setFeature(int interface, const uint8_t *data, size_t length)
         }
         lastBlocks[block[0]] = block;
         Reaction reaction = execute(block);
-        if (bus)
+        const int delay = activeFault == MouseFault::SlowAnswer ? faultMs : 0;
+        if (VirtualHidBus *host = bus)
             for (auto &report : reaction.inputReports)
-                bus->pushInput(this, interface, std::move(report));
+                host->pushInput(this, interface, std::move(report), delay);
         if (reaction.enterBootloader)
             hook = onBootloaderEntry;
     }
@@ -134,10 +135,37 @@ void VirtualMouse::prepareAnswer(CommandBlock block, bool encipher)
     answer = block;
 }
 
+std::vector<std::vector<uint8_t>> VirtualMouse::payloadReports(const uint8_t *data, size_t size) const
+{
+    std::vector<std::vector<uint8_t>> reports = inputReports(data, size, size_t(reportLength()));
+    switch (activeFault) {
+    case MouseFault::NoPayload:
+        reports.clear();
+        break;
+    case MouseFault::ShortReports:
+        for (auto &r : reports)
+            r.resize(r.size() / 2);
+        break;
+    case MouseFault::LongReports:
+        for (auto &r : reports)
+            r.resize(r.size() + 16, 0xEE);
+        break;
+    case MouseFault::DroppedReports: {
+        std::vector<std::vector<uint8_t>> kept;
+        for (size_t n = 0; n < reports.size(); n += 2)
+            kept.push_back(std::move(reports[n]));
+        reports = std::move(kept);
+        break;
+    }
+    default:
+        break;
+    }
+    return reports;
+}
+
 VirtualMouse::Reaction VirtualMouse::execute(const CommandBlock &b)
 {
     Reaction reaction;
-    const size_t length = size_t(reportLength());
     switch (b[0]) {
     case Challenge:
         prepareAnswer(challengeEcho(b), true);
@@ -206,7 +234,7 @@ VirtualMouse::Reaction VirtualMouse::execute(const CommandBlock &b)
         const MouseBlock block = b[1] < MouseState::profileCount ? s.profiles[b[1]] : MouseBlock{};
         prepareAnswer(answerBlock(ReadProfile, {b[1]}), false);
         if (!stall)
-            reaction.inputReports = inputReports(block.data(), block.size(), length);
+            reaction.inputReports = payloadReports(block.data(), block.size());
         break;
     }
     case ReadLedColours: {
@@ -214,7 +242,7 @@ VirtualMouse::Reaction VirtualMouse::execute(const CommandBlock &b)
         const ColourTable table = it == s.colourTables.end() ? ColourTable{} : it->second;
         prepareAnswer(answerBlock(ReadLedColours, {b[1]}), false);
         if (!stall)
-            reaction.inputReports = inputReports(table.data(), colourTableLength(b[1]), length);
+            reaction.inputReports = payloadReports(table.data(), colourTableLength(b[1]));
         break;
     }
     default:
@@ -273,10 +301,13 @@ int VirtualMouse::getFeature(int interface, uint8_t *data, size_t length)
     std::lock_guard lock(mutex);
     if (role(interface) != Role::Command || length < 1 || data[0] != 0x00)
         return -1;
+    if (activeFault == MouseFault::StalledAnswer)
+        return -1;  // the host's wait ran out (featureAnswerDelayMs)
     FeatureReport report{};
     if (answer)
         std::copy(answer->begin(), answer->end(), report.begin() + 1);
-    const size_t n = std::min(length, shortAnswers ? size_t(5) : report.size());
+    const bool cut = shortAnswers || activeFault == MouseFault::ShortReports;
+    const size_t n = std::min(length, cut ? size_t(5) : report.size());
     std::copy_n(report.begin(), n, data);
     return int(n);
 }
@@ -287,6 +318,56 @@ void VirtualMouse::setCipher(bool on, std::array<uint8_t, 6> code)
     cipherOn = on;
     cipherCode = {};
     std::copy(code.begin(), code.end(), cipherCode.begin() + 1);
+}
+
+int VirtualMouse::featureAnswerDelayMs(int interface) const
+{
+    std::lock_guard lock(mutex);
+    if (role(interface) != Role::Command)
+        return 0;
+    const bool late = activeFault == MouseFault::StalledAnswer || activeFault == MouseFault::SlowAnswer;
+    return late ? faultMs : 0;
+}
+
+void VirtualMouse::injectFault(MouseFault fault, int milliseconds)
+{
+    std::lock_guard lock(mutex);
+    activeFault = fault;
+    faultMs = std::max(milliseconds, 0);
+}
+
+MouseFault VirtualMouse::fault() const
+{
+    std::lock_guard lock(mutex);
+    return activeFault;
+}
+
+namespace {
+const std::array<std::pair<MouseFault, const char *>, 7> faultNames{{
+    {MouseFault::None, "none"},
+    {MouseFault::StalledAnswer, "stall"},
+    {MouseFault::NoPayload, "no-payload"},
+    {MouseFault::ShortReports, "short"},
+    {MouseFault::LongReports, "long"},
+    {MouseFault::DroppedReports, "drop"},
+    {MouseFault::SlowAnswer, "slow"},
+}};
+}  // namespace
+
+std::optional<MouseFault> VirtualMouse::faultNamed(const std::string &name)
+{
+    for (const auto &[fault, text] : faultNames)
+        if (name == text)
+            return fault;
+    return std::nullopt;
+}
+
+std::string VirtualMouse::faultName(MouseFault fault)
+{
+    for (const auto &[f, text] : faultNames)
+        if (f == fault)
+            return text;
+    return "?";
 }
 
 void VirtualMouse::pressDpiButton(uint8_t stage)

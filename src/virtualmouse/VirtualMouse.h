@@ -39,6 +39,19 @@
 #include <string>
 #include <vector>
 
+// Misbehaviour of the mouse on its command interface, one at a time, until
+// switched off (None):
+// - StalledAnswer: a feature read gets no answer; after the time given (the
+//   USB time-out of the host) it fails.
+// - NoPayload: queries with payload answer their block but send no input reports.
+// - ShortReports: feature reads return 5 bytes; payload input reports carry
+//   half the report length.
+// - LongReports: payload input reports carry 16 bytes beyond the report length.
+// - DroppedReports: every second payload input report is lost.
+// - SlowAnswer: feature answers and payload input reports come the time given
+//   late, and are right.
+enum class MouseFault { None, StalledAnswer, NoPayload, ShortReports, LongReports, DroppedReports, SlowAnswer };
+
 class VirtualMouse final : public VirtualHidDevice {
 public:
     // Argument bytes of the 0x0A block that sends the mouse to its bootloader
@@ -67,6 +80,7 @@ public:
     int setFeature(int interface, const uint8_t *data, size_t length) override;
     int getFeature(int interface, uint8_t *data, size_t length) override;
     int output(int interface, const uint8_t *data, size_t length) override;
+    int featureAnswerDelayMs(int interface) const override;
 
     // The packet cipher: when on, blocks are deciphered and answers enciphered
     // with the code (placed in bytes 1 to 6 of the cipher's 8-byte code).
@@ -80,6 +94,14 @@ public:
     // no input reports. shortAnswer: feature reads return only 5 bytes.
     void stallPayload(bool on);
     void shortAnswer(bool on);
+    // One of the faults above (see MouseFault); milliseconds is the wait of
+    // StalledAnswer and SlowAnswer.
+    void injectFault(MouseFault fault, int milliseconds = 0);
+    MouseFault fault() const;
+    // The fault a name stands for ("none", "stall", "no-payload", "short",
+    // "long", "drop", "slow"), and back.
+    static std::optional<MouseFault> faultNamed(const std::string &name);
+    static std::string faultName(MouseFault fault);
 
     // Called after an accepted 0x0A block that carries bootloaderEntryCode,
     // outside the mouse's lock but inside the bus call that delivered it.
@@ -150,6 +172,8 @@ private:
     Reaction execute(const CommandBlock &block);
     void commitPayload();
     void prepareAnswer(CommandBlock answer, bool encipher);
+    // Payload as the current fault lets it reach the host.
+    std::vector<std::vector<uint8_t>> payloadReports(const uint8_t *data, size_t size) const;
 
     template <typename F>
     auto locked(F &&f) const
@@ -173,6 +197,8 @@ private:
     std::array<uint8_t, 8> cipherCode{};
     bool stall = false;
     bool shortAnswers = false;
+    MouseFault activeFault = MouseFault::None;
+    int faultMs = 0;
     bool bootloaderRequested = false;
     std::vector<uint8_t> image;
     int rejected = 0;

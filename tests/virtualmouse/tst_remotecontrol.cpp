@@ -15,7 +15,8 @@
 
 namespace {
 
-const QString usage = QStringLiteral("commands: plug | unplug | model 0|1 | dpi STAGE (0-255) | dump | log\n");
+const QString usage = QStringLiteral("commands: plug | unplug | model 0|1 | dpi STAGE (0-255) | dump | log"
+                                     " | fault none|stall|no-payload|short|long|drop|slow [MS]\n");
 
 struct Answer {
     int exit = -1;
@@ -85,6 +86,36 @@ private slots:
         QTest::newRow("dump with an argument") << QStringList{"dump", "all"} << 1
                                                << "wrong number of arguments for dump\n" + usage << 1 << 1;
         QTest::newRow("unknown command") << QStringList{"fly"} << 1 << "unknown command: fly\n" + usage << 1 << 1;
+        QTest::newRow("fault stall 300") << QStringList{"fault", "stall", "300"} << 0 << "fault: stall 300 ms\n" << 1 << 1;
+        QTest::newRow("fault drop") << QStringList{"fault", "drop"} << 0 << "fault: drop\n" << 1 << 1;
+        QTest::newRow("fault of no kind") << QStringList{"fault", "melt"} << 1 << "unknown fault: melt\n" + usage << 1 << 1;
+        QTest::newRow("fault slow -1") << QStringList{"fault", "slow", "-1"} << 1
+                                       << "the wait must be a number of milliseconds from 0 to 600000, not -1\n" << 1 << 1;
+        QTest::newRow("fault alone") << QStringList{"fault"} << 1 << "wrong number of arguments for fault\n" + usage << 1 << 1;
+    }
+
+    void faultReachesTheMouse_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("stall") << QStringList{"fault", "stall", "10"} << int(MouseFault::StalledAnswer);
+        QTest::newRow("no-payload") << QStringList{"fault", "no-payload"} << int(MouseFault::NoPayload);
+        QTest::newRow("short") << QStringList{"fault", "short"} << int(MouseFault::ShortReports);
+        QTest::newRow("long") << QStringList{"fault", "long"} << int(MouseFault::LongReports);
+        QTest::newRow("drop") << QStringList{"fault", "drop"} << int(MouseFault::DroppedReports);
+        QTest::newRow("slow") << QStringList{"fault", "slow", "10"} << int(MouseFault::SlowAnswer);
+    }
+
+    void faultReachesTheMouse()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(int, fault);
+        ControlRig rig;
+        QVERIFY(rig.start());
+        QCOMPARE(rig.ctl(words).exit, 0);
+        QCOMPARE(int(rig.host.mouse()->fault()), fault);
+        QCOMPARE(rig.ctl({"fault", "none"}).exit, 0);
+        QCOMPARE(rig.host.mouse()->fault(), MouseFault::None);
     }
 
     void commands()

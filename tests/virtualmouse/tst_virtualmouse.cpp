@@ -7,6 +7,7 @@
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <functional>
@@ -164,6 +165,11 @@ private slots:
     void failNthCall();
     void failOpens();
     void stallPayloadAndShortAnswer();
+    void injectedFaultShapesThePayload_data();
+    void injectedFaultShapesThePayload();
+    void stalledAndSlowAnswersWaitOutsideTheBusLock_data();
+    void stalledAndSlowAnswersWaitOutsideTheBusLock();
+    void faultNames();
     void logRecordsEveryCall();
     void dumpShowsTables();
 };
@@ -703,6 +709,114 @@ void TestVirtualMouse::stallPayloadAndShortAnswer()
     answer[0] = 0x00;
     QCOMPARE(rig.bus.getFeatureReport(rig.command, answer.data(), answer.size()), 5);
     QCOMPARE(bytes(answer), hex("0000010203EEEEEEEE"));
+}
+
+Q_DECLARE_METATYPE(MouseFault)
+
+// What the host reads of a profile (0x8C) with each fault: the 128 bytes
+// counting from 0x40, cut into input reports of the report length.
+void TestVirtualMouse::injectedFaultShapesThePayload_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<MouseFault>("fault");
+    QTest::addColumn<QList<int>>("chunks");  // which report-length chunks arrive, in order
+    QTest::addColumn<int>("size");           // bytes of each input report
+    QTest::addColumn<int>("answerSize");     // bytes of the feature answer
+
+    QTest::newRow("none, model 0") << 0 << MouseFault::None << QList<int>{0, 1, 2, 3} << 32 << 9;
+    QTest::newRow("none, model 1") << 1 << MouseFault::None << QList<int>{0, 1} << 64 << 9;
+    QTest::newRow("no payload") << 0 << MouseFault::NoPayload << QList<int>{} << 32 << 9;
+    QTest::newRow("short, model 0") << 0 << MouseFault::ShortReports << QList<int>{0, 1, 2, 3} << 16 << 5;
+    QTest::newRow("short, model 1") << 1 << MouseFault::ShortReports << QList<int>{0, 1} << 32 << 5;
+    QTest::newRow("long, model 0") << 0 << MouseFault::LongReports << QList<int>{0, 1, 2, 3} << 48 << 9;
+    QTest::newRow("dropped, model 0") << 0 << MouseFault::DroppedReports << QList<int>{0, 2} << 32 << 9;
+    QTest::newRow("dropped, model 1") << 1 << MouseFault::DroppedReports << QList<int>{0} << 64 << 9;
+}
+
+void TestVirtualMouse::injectedFaultShapesThePayload()
+{
+    QFETCH(int, model);
+    QFETCH(MouseFault, fault);
+    QFETCH(QList<int>, chunks);
+    QFETCH(int, size);
+    QFETCH(int, answerSize);
+
+    Rig rig(model);
+    MouseBlock stored;
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = uint8_t(0x40 + i);
+    rig.mouse->setProfileBlock(3, stored);
+    rig.mouse->injectFault(fault);
+    QCOMPARE(rig.mouse->fault(), fault);
+    QCOMPARE(rig.sendBlock(block(0x8C, {3})), 9);
+    QCOMPARE(rig.answer(), hex("008C03000000000070").left(answerSize));
+
+    const int length = rig.mouse->reportLength();
+    QList<QByteArray> expected;
+    for (int chunk : chunks) {
+        QByteArray report = bytes(stored.data() + chunk * length, size_t(length)).left(size);
+        if (fault == MouseFault::LongReports)
+            report += QByteArray(size - length, char(0xEE));
+        expected << report;
+    }
+    QCOMPARE(rig.pendingInput(rig.command), expected);
+}
+
+// A stalled answer fails after the time given, a slow one arrives after it
+// intact; meanwhile the bus serves other calls (the event interface here).
+void TestVirtualMouse::stalledAndSlowAnswersWaitOutsideTheBusLock_data()
+{
+    QTest::addColumn<MouseFault>("fault");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("stalled") << MouseFault::StalledAnswer << QByteArray("failed");
+    QTest::newRow("slow") << MouseFault::SlowAnswer << hex("00810300000000007B");
+}
+
+void TestVirtualMouse::stalledAndSlowAnswersWaitOutsideTheBusLock()
+{
+    QFETCH(MouseFault, fault);
+    QFETCH(QByteArray, answer);
+    constexpr int waitMs = 400;
+    Rig rig(0);
+    rig.mouse->setReportRate(3);
+    rig.mouse->injectFault(fault, waitMs);
+    QCOMPARE(rig.sendBlock(block(0x81, {})), 9);
+
+    QElapsedTimer timer;
+    timer.start();
+    auto reply = std::async(std::launch::async, [&] { return rig.answer(); });
+    // While the answer waits, a DPI press reaches the host on the event interface.
+    QTest::qWait(50);
+    rig.mouse->pressDpiButton(2);
+    HidHandle *event = rig.bus.openPath(rig.bus.enumerate(0, 0).at(1).path);
+    QVERIFY(event);
+    uint8_t report[4] = {};
+    QCOMPARE(rig.bus.readTimeout(event, report, sizeof report, 100), 4);
+    QVERIFY(timer.elapsed() < waitMs);
+    rig.bus.close(event);
+
+    QCOMPARE(reply.get(), answer);
+    QVERIFY(timer.elapsed() >= waitMs);
+
+    // Slow payload: nothing until the wait is over, then all of it.
+    if (fault == MouseFault::SlowAnswer) {
+        QCOMPARE(rig.sendBlock(block(0x8C, {0})), 9);
+        uint8_t buffer[33];
+        QCOMPARE(rig.bus.readTimeout(rig.command, buffer, sizeof buffer, 0), 0);
+        QElapsedTimer slow;
+        slow.start();
+        QCOMPARE(rig.bus.readTimeout(rig.command, buffer, sizeof buffer, 2 * waitMs), 32);
+        QVERIFY(slow.elapsed() >= waitMs / 2);
+    }
+}
+
+void TestVirtualMouse::faultNames()
+{
+    for (MouseFault fault : {MouseFault::None, MouseFault::StalledAnswer, MouseFault::NoPayload, MouseFault::ShortReports,
+                             MouseFault::LongReports, MouseFault::DroppedReports, MouseFault::SlowAnswer})
+        QCOMPARE(VirtualMouse::faultNamed(VirtualMouse::faultName(fault)), std::optional(fault));
+    QCOMPARE(VirtualMouse::faultNamed("stalled"), std::nullopt);
+    QCOMPARE(VirtualMouse::faultName(MouseFault::DroppedReports), std::string("drop"));
 }
 
 void TestVirtualMouse::logRecordsEveryCall()

@@ -37,7 +37,8 @@ int number(const std::string &text, int low, int high)
 }  // namespace
 
 const char VirtualMouseHost::usage[] =
-    "commands: plug | unplug | model 0|1 | dpi STAGE (0-255) | dump | log";
+    "commands: plug | unplug | model 0|1 | dpi STAGE (0-255) | dump | log"
+    " | fault none|stall|no-payload|short|long|drop|slow [MS]";
 
 VirtualMouseHost::VirtualMouseHost(int model, bool plugged) : started(std::chrono::steady_clock::now())
 {
@@ -71,6 +72,8 @@ Result VirtualMouseHost::run(const std::vector<std::string> &words)
         return failure(usage);
     const std::string &command = words[0];
     const size_t arguments = words.size() - 1;
+    if (command == "fault")
+        return injectFault(words);
     const bool takesArgument = command == "model" || command == "dpi";
     if (arguments != (takesArgument ? 1u : 0u)) {
         if (command == "plug" || command == "unplug" || command == "dump" || command == "log" || takesArgument)
@@ -156,6 +159,22 @@ Result VirtualMouseHost::dump() const
         + (loader->connected() ? "connected" : "idle") + ", " + (loader->locked() ? "locked" : "unlocked")
         + ", program " + std::to_string(loader->userProgram().size()) + " bytes\n";
     return {0, text};
+}
+
+// The fault stays with the mouse that is current now; "model" brings a fresh,
+// well-behaved one.
+Result VirtualMouseHost::injectFault(const std::vector<std::string> &words)
+{
+    if (words.size() < 2 || words.size() > 3)
+        return failure(std::string("wrong number of arguments for fault\n") + usage);
+    const std::optional<MouseFault> fault = VirtualMouse::faultNamed(words[1]);
+    if (!fault)
+        return failure("unknown fault: " + words[1] + "\n" + usage);
+    const int ms = words.size() == 3 ? number(words[2], 0, 600000) : 0;
+    if (ms < 0)
+        return failure("the wait must be a number of milliseconds from 0 to 600000, not " + words[2]);
+    mouse()->injectFault(*fault, ms);
+    return {0, "fault: " + words[1] + (words.size() == 3 ? " " + words[2] + " ms" : std::string())};
 }
 
 Result VirtualMouseHost::log() const

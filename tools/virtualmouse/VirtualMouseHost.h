@@ -20,6 +20,9 @@
 //                 "unplugged"), its state, its firmware and its bootloader,
 //                 readable
 //   log           every report that crossed the bus, with times since start
+//   fault KIND [MS]  make the mouse misbehave until "fault none": stall (a
+//                 feature read fails after MS), no-payload, short, long,
+//                 drop, slow (answers MS late); see MouseFault
 
 #include "VirtualBootloader.h"
 #include "VirtualHidBus.h"
@@ -62,6 +65,7 @@ private:
     VirtualMouseServer::ControlResult pressDpi(const std::string &argument);
     VirtualMouseServer::ControlResult dump() const;
     VirtualMouseServer::ControlResult log() const;
+    VirtualMouseServer::ControlResult injectFault(const std::vector<std::string> &words);
 
     const std::chrono::steady_clock::time_point started;
     VirtualHidBus hidBus;
