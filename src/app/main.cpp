@@ -25,6 +25,7 @@
 #include <QIcon>
 #include <QQuickItem>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -47,11 +48,25 @@ int main(int argc, char *argv[])
     const QCommandLineOption hidden(QStringLiteral("hidden"),
                                     QStringLiteral("Starts in the notification area, without the window."));
     parser.addOption(hidden);
+    const QCommandLineOption sceneGraph(QStringLiteral("scene-graph"),
+                                        QStringLiteral("Draws the window with \"software\" (the default) or "
+                                                       "\"opengl\"; QX4_SCENE_GRAPH does the same."),
+                                        QStringLiteral("name"));
+    parser.addOption(sceneGraph);
     commandline::acceptGuiOptions(parser);
     if (const int code = commandline::parse(parser, commandline::arguments(argc, argv),
                                             QStringLiteral("qx4-configurator"));
         code >= 0)
         return code;
+    bool knownSceneGraph = true;
+    const SceneGraph::Kind sceneGraphKind = parser.isSet(sceneGraph)
+        ? SceneGraph::fromName(parser.value(sceneGraph), &knownSceneGraph)
+        : SceneGraph::fromEnvironment();
+    if (!knownSceneGraph) {
+        std::fprintf(stderr, "qx4-configurator: unknown scene graph \"%s\" (software or opengl)\n",
+                     qPrintable(parser.value(sceneGraph)));
+        return commandline::usageExitCode;
+    }
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("qx4-configurator"));
@@ -79,7 +94,7 @@ int main(int argc, char *argv[])
     }
 
     userfolder::enter(installlayout::locate(QCoreApplication::applicationDirPath()), QLocale::system());
-    SceneGraph::use(SceneGraph::fromEnvironment());
+    SceneGraph::use(sceneGraphKind);
 
     int result = 0;
     {
