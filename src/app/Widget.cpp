@@ -4,6 +4,7 @@
 #include "DeviceChangeMonitor.h"
 #include "DeviceTable.h"
 #include "InstallLayout.h"
+#include "LanguageSetting.h"
 #include "LinkState.h"
 #include "NotificationText.h"
 #include "SceneGraph.h"
@@ -69,7 +70,7 @@ void Widget::buildTrayIcon()
 {
     trayIcon = new QSystemTrayIcon(this);
     auto *quitAction = new QAction(tr("Quit (&Q)"), this);
-    if (language() == QLatin1String("ChineseSimplified"))
+    if (languagesetting::isChinese(language()))
         quitAction->setText(QStringLiteral("退出"));
     connect(quitAction, &QAction::triggered, this, &Widget::exitSYS);
     auto *menu = new QMenu(this);
@@ -196,6 +197,12 @@ void Widget::showBalloon(const QString &text)
     const QString title = QStringLiteral("Info");
     notify(title, text);
     emit balloonShown(title, text);
+}
+
+void Widget::connected()
+{
+    showBalloon(languagesetting::isChinese(language()) ? QStringLiteral("检测到鼠标!")
+                                                       : QStringLiteral("Detect Mouse!"));
 }
 
 QString Widget::dpiSwitchMessage(int stage)

@@ -32,16 +32,19 @@ public:
     QSystemTrayIcon *trayIcon = nullptr;
 
     myQQuickView *view() const;
+    // "common/language" of the global settings.
+    QString language();
     // Device-change notifications restart the device check while no mouse is connected.
     void watchDeviceChanges(DeviceChangeMonitor *monitor);
 
     // LinkOwner
     QString storedSecrecyCode(int index) override;
-    QString language() override;
     void startScene() override;
     void setViewEnabled(bool enabled) override;
     void hideWindow() override;
     void showBalloon(const QString &text) override;
+    // "Detect Mouse!" in the language of the settings.
+    void connected() override;
     void dpiStageSwitched(int stage) override;
     void deviceLost() override;
 

@@ -8,6 +8,7 @@
 #include "Autostart.h"
 #include "DesktopNotifications.h"
 #include "DeviceTable.h"
+#include "LanguageSetting.h"
 #include "MouseAccess.h"
 #include "myQQuickView.h"
 
@@ -23,13 +24,13 @@
 namespace {
 constexpr int balloonMs = 10000;
 const QString languageKey = QStringLiteral("common/language");
-const QString chineseLanguage = QStringLiteral("ChineseSimplified");
+const QString &chineseLanguage = languagesetting::chineseSimplified;
 const QString englishLanguage = QStringLiteral("English");
 }  // namespace
 
 void Widget::addDesktopActions(QMenu *menu)
 {
-    const bool chinese = language() == chineseLanguage;
+    const bool chinese = languagesetting::isChinese(language());
 
     auto *show = menu->addAction(chinese ? QStringLiteral("显示") : tr("Show"));
     show->setObjectName(QStringLiteral("trayShow"));
@@ -92,7 +93,8 @@ void Widget::explainMissingMouse()
     if (!denied)
         return;
     mouseAccessExplained = true;
-    const QString text = mouseaccess::helpText(*denied, mouseaccess::ruleFile(), language() == chineseLanguage);
+    const QString text = mouseaccess::helpText(*denied, mouseaccess::ruleFile(),
+                                               languagesetting::isChinese(language()));
     qWarning().noquote() << text;
     showBalloon(text);
     if (isVisible()) {

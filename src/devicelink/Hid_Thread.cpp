@@ -141,9 +141,7 @@ void Hid_Thread::chkDeviceIsEnCode()
         commandIdle = true;
         deviceReady = true;
         if (owner)
-            owner->showBalloon(owner->language() == QLatin1String("ChineseSimplified")
-                                   ? QStringLiteral("检测到鼠标!")
-                                   : QStringLiteral("Detect Mouse!"));
+            owner->connected();
         startWatch(curDeviceIndex);
     } else {
         qDebug().noquote() << QStringLiteral("Device Error");

@@ -10,8 +10,6 @@ public:
 
     // The stored secrecy code of device index ("common/sCode" + index).
     virtual QString storedSecrecyCode(int index) = 0;
-    // "common/language" of the global settings.
-    virtual QString language() = 0;
     // Runs the scene's "initUI" and then, posted, its "run".
     virtual void startScene() = 0;
     virtual void setViewEnabled(bool enabled) = 0;
@@ -19,6 +17,9 @@ public:
     // Every notification-area balloon goes through here: title "Info",
     // information icon, 10 s.
     virtual void showBalloon(const QString &text) = 0;
+    // The mouse passed the connection check (after the scene was started and
+    // the view enabled): the owner tells the user, in the user's language.
+    virtual void connected() = 0;
     // The mouse reported a switch to DPI stage (raw stage byte of its event report).
     virtual void dpiStageSwitched(int stage) = 0;
     // The watch lost the event interface (on the GUI thread, after the view was

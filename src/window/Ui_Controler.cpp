@@ -1,6 +1,7 @@
 #include "Ui_Controler.h"
 
 #include "Hid_Thread.h"
+#include "LanguageSetting.h"
 #include "myQQuickView.h"
 
 #include <QQmlContext>
@@ -36,8 +37,7 @@ void Ui_Controler::setupWindow(QWidget *window, Hid_Thread *link)
     window->resize(view->size());
 
     QSettings settings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
-    const bool chinese = settings.value(QStringLiteral("common/language"), QString()).toString()
-                         == QLatin1String("ChineseSimplified");
+    const bool chinese = languagesetting::isChinese(settings.value(QStringLiteral("common/language")).toString());
     window->setWindowTitle(
         settings.value(chinese ? QStringLiteral("common/name0") : QStringLiteral("common/name1"), QString()).toString());
 }

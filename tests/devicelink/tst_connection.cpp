@@ -8,7 +8,6 @@
 namespace {
 struct RecordingOwner : LinkOwner {
     QString code = QStringLiteral("QX4key");
-    QString lang = QStringLiteral("English");
     QStringList calls;
 
     QString storedSecrecyCode(int index) override
@@ -16,11 +15,11 @@ struct RecordingOwner : LinkOwner {
         calls << QStringLiteral("code %1").arg(index);
         return code;
     }
-    QString language() override { return lang; }
     void startScene() override { calls << "startScene"; }
     void setViewEnabled(bool enabled) override { calls << (enabled ? "enable" : "disable"); }
     void hideWindow() override { calls << "hide"; }
     void showBalloon(const QString &text) override { calls << "balloon " + text; }
+    void connected() override { calls << "connected"; }
     void dpiStageSwitched(int stage) override { calls << QStringLiteral("stage %1").arg(stage); }
 };
 
@@ -34,7 +33,6 @@ struct Connected : LinkFixture {
 class tst_Connection : public QObject {
     Q_OBJECT
 private slots:
-    void mouseThatEchoesConnects_data();
     void mouseThatEchoesConnects();
     void absentMouseHidesWindow();
     void busyLinkIsNoProof();
@@ -46,25 +44,16 @@ private slots:
     void switchingDevicesKeepsOneWatch();
 };
 
-void tst_Connection::mouseThatEchoesConnects_data()
-{
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("balloon");
-    QTest::newRow("English") << "English" << "Detect Mouse!";
-    QTest::newRow("Chinese") << "ChineseSimplified" << "检测到鼠标!";
-}
-
 void tst_Connection::mouseThatEchoesConnects()
 {
-    QFETCH(QString, language);
-    QFETCH(QString, balloon);
+    // The owner picks the words (in the user's language) and shows them; the
+    // link only says when, and puts up no text of its own.
     Connected f;
-    f.owner.lang = language;
     deviceReady = false;
     QTest::ignoreMessage(QtDebugMsg, "Device Connect");
     f.link.swichCurDevice(uint(f.link.curDeviceIndex));
 
-    QCOMPARE(f.owner.calls, (QStringList{"code 0", "startScene", "enable", "balloon " + balloon}));
+    QCOMPARE(f.owner.calls, (QStringList{"code 0", "startScene", "enable", "connected"}));
     QVERIFY(deviceReady);
     QVERIFY(f.link.watchRunning);
     QVERIFY(f.link.commandIdle);
