@@ -15,6 +15,8 @@ class tst_Protocol : public QObject {
 private slots:
     void checksum_data();
     void checksum();
+    void cipherKnownAnswers_data();
+    void cipherKnownAnswers();
     void cipherRoundTrip();
     void cipherScramblesEveryPosition();
     void cipherUsesOnlyCodeBytesOneToSix();
@@ -49,6 +51,52 @@ void tst_Protocol::checksum()
     QCOMPARE(int(report[0]), 0);
     for (int i = 0; i < 7; ++i)
         QCOMPARE(int(report[i + 1]), block[i]);
+}
+
+// Blocks enciphered by hand from the firmware's constants, not by the code
+// under test (which the virtual mouse shares, so a wrong constant would pass
+// every exchange): the byte positions exchange in the pairs (0 5) (1 3) (2 7)
+// (4 6); code bytes 1 to 6 are XORed in; the block, read as one big-endian
+// 64-bit number, turns left by 3 bits; then each byte gets the matching byte
+// of K = 5A 1C E3 97 2B 6D F0 48 with its nibbles exchanged added, that is
+// K' = A5 C1 3E 79 B2 D6 0F 84.
+void tst_Protocol::cipherKnownAnswers_data()
+{
+    QTest::addColumn<Bytes>("plain");
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<Bytes>("enciphered");
+    // Nothing to permute, mix or turn: K' alone.
+    QTest::newRow("zero block, zero code") << Bytes{0, 0, 0, 0, 0, 0, 0, 0} << QByteArray(6, '\0')
+                                           << Bytes{0xA5, 0xC1, 0x3E, 0x79, 0xB2, 0xD6, 0x0F, 0x84};
+    // Top bit of byte 0 moves to byte 5 (80 at position 5, 0x0000000000800000),
+    // turns 3 bits left into byte 4 (0x04): B2 + 04.
+    QTest::newRow("top bit of byte 0") << Bytes{0x80, 0, 0, 0, 0, 0, 0, 0} << QByteArray(6, '\0')
+                                       << Bytes{0xA5, 0xC1, 0x3E, 0x79, 0xB6, 0xD6, 0x0F, 0x84};
+    // Lowest bit of byte 7 moves to byte 2, turns into 0x08 there: 3E + 08.
+    QTest::newRow("low bit of byte 7") << Bytes{0, 0, 0, 0, 0, 0, 0, 0x01} << QByteArray(6, '\0')
+                                       << Bytes{0xA5, 0xC1, 0x46, 0x79, 0xB2, 0xD6, 0x0F, 0x84};
+    // The challenge 12 34 56 78 with its checksum EB and the code "QX4key":
+    // permuted 00 56 EB 12 00 00 78 34; code mixed 00 07 B3 26 6B 65 01 34;
+    // turned 00 3D 99 33 5B 28 09 A0; K' added.
+    QTest::newRow("challenge, code QX4key") << Bytes{0x00, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00, 0xEB}
+                                            << QByteArray("QX4key")
+                                            << Bytes{0xA5, 0xFE, 0xD7, 0xAC, 0x0D, 0xFE, 0x18, 0x24};
+}
+
+void tst_Protocol::cipherKnownAnswers()
+{
+    QFETCH(Bytes, plain);
+    QFETCH(QByteArray, code);
+    QFETCH(Bytes, enciphered);
+    uchar secrecy[8] = {0xEE, 0, 0, 0, 0, 0, 0, 0xEE};  // bytes 0 and 7 take no part
+    std::copy_n(code.constData(), 6, secrecy + 1);
+    uchar block[8];
+    std::copy(plain.begin(), plain.end(), block);
+    Hid_Thread link;
+    link.USBDataEncryption(block, secrecy);
+    QCOMPARE(Bytes(block, block + 8), enciphered);
+    link.USBDataDecipher(block, secrecy);
+    QCOMPARE(Bytes(block, block + 8), plain);
 }
 
 void tst_Protocol::cipherRoundTrip()
