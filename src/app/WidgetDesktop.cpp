@@ -9,6 +9,7 @@
 #include "DesktopNotifications.h"
 #include "DeviceTable.h"
 #include "LanguageSetting.h"
+#include "LogCategories.h"
 #include "MouseAccess.h"
 #include "myQQuickView.h"
 
@@ -42,7 +43,7 @@ void Widget::addDesktopActions(QMenu *menu)
     atLogin->setChecked(autostart::isEnabled());
     connect(atLogin, &QAction::toggled, this, [atLogin](bool on) {
         if (!autostart::setEnabled(on, QCoreApplication::applicationFilePath())) {
-            qWarning().noquote() << QStringLiteral("Cannot change the autostart entry %1").arg(autostart::entryPath());
+            qCWarning(lcDesktop).noquote() << QStringLiteral("Cannot change the autostart entry %1").arg(autostart::entryPath());
             const QSignalBlocker quiet(atLogin);
             atLogin->setChecked(autostart::isEnabled());
         }
@@ -79,7 +80,7 @@ void Widget::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // Closed without a notification area to come back from: quit. A
     // spontaneous hide is the window system minimising the window.
-    if (!event->spontaneous() && !trayHostAvailable())
+    if (!event->spontaneous() && !isMinimized() && !trayHostAvailable())
         QMetaObject::invokeMethod(this, &Widget::exitSYS, Qt::QueuedConnection);
 }
 
@@ -95,7 +96,7 @@ void Widget::explainMissingMouse()
     mouseAccessExplained = true;
     const QString text = mouseaccess::helpText(*denied, mouseaccess::ruleFile(),
                                                languagesetting::isChinese(language()));
-    qWarning().noquote() << text;
+    qCWarning(lcDesktop).noquote() << text;
     showBalloon(text);
     if (isVisible()) {
         auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);

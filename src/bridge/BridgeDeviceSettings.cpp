@@ -6,6 +6,7 @@
 #include "myQQuickView.h"
 
 #include "Hid_Thread.h"
+#include "LogCategories.h"
 #include "NotificationText.h"
 #include "ProfileBlock.h"
 
@@ -46,7 +47,7 @@ void myQQuickView::ui_01H_SetReportRate(uchar rate)
     // Only the four intervals the mouse knows go out: a profile without a
     // stored rate (its file missing) reads as 0, which must not reach the mouse.
     if (rate != 1 && rate != 2 && rate != 4 && rate != 8) {
-        qWarning().noquote() << QStringLiteral("Report rate %1 is not 1, 2, 4 or 8 ms: not sent").arg(rate);
+        qCWarning(lcBridge).noquote() << QStringLiteral("Report rate %1 is not 1, 2, 4 or 8 ms: not sent").arg(rate);
         return;
     }
     if (deviceIndexKnown())

@@ -1,5 +1,7 @@
 #include "UserFolder.h"
 
+#include "LogCategories.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -85,7 +87,7 @@ QString chooseFirstLanguage(const QString &globalFile, const QLocale &locale, bo
 bool enter(const installlayout::Folders &folders, const QLocale &locale)
 {
     for (const QString &file : unreadableShippedFiles(folders.data))
-        qWarning().noquote() << QStringLiteral("Shipped file missing or unreadable: %1").arg(file);
+        qCWarning(lcDesktop).noquote() << QStringLiteral("Shipped file missing or unreadable: %1").arg(file);
     installlayout::setDataFolder(folders.data);
     installlayout::setUpdaterProgram(installlayout::updaterProgramFor(folders.program));
     if (folders.installed) {
@@ -93,7 +95,7 @@ bool enter(const installlayout::Folders &folders, const QLocale &locale)
         chooseFirstLanguage(folders.user + QStringLiteral("/modules/setting/apConfig.bin"), locale, firstStart);
     }
     if (!QDir().mkpath(folders.user) || !QDir::setCurrent(folders.user)) {
-        qWarning().noquote() << QStringLiteral("Cannot use the folder %1 for the settings").arg(folders.user);
+        qCWarning(lcDesktop).noquote() << QStringLiteral("Cannot use the folder %1 for the settings").arg(folders.user);
         return false;
     }
     return true;
