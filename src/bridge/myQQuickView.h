@@ -84,8 +84,6 @@ public slots:
     QVariant getselectGun(QVariant index);
     void setXYSensitive(QVariant index, QVariant xyData);
     void setSelectGun(QVariant index, QVariant xyData);
-    // Developer switch: whether the scene shows the fire-mode manager's entry.
-    bool fireModeEntryShown();
     void setMacroKey(int index, QVariant macroName);
     QVariant getMacroKey(int index);
     void ui_01H_SetReportRate(uchar rate);
@@ -128,6 +126,8 @@ public slots:
     // Whether the desktop applies the scroll lines; otherwise the profile
     // alone keeps them, and the scene says so.
     bool hasDesktopScrollLines();
+    // Developer switch: whether the scene shows the fire-mode manager's entry.
+    bool fireModeEntryShown();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
