@@ -97,6 +97,10 @@ public:
     // One of the faults above (see MouseFault); milliseconds is the wait of
     // StalledAnswer and SlowAnswer.
     void injectFault(MouseFault fault, int milliseconds = 0);
+    // The waits "ctl fault stall" and "ctl fault slow" take when none is given:
+    // the USB time-out of a control transfer, and a sluggish device.
+    static constexpr int usbTimeoutMs = 5000;
+    static constexpr int slowAnswerMs = 200;
     MouseFault fault() const;
     // The fault a name stands for ("none", "stall", "no-payload", "short",
     // "long", "drop", "slow"), and back.

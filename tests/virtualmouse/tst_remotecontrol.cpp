@@ -98,12 +98,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<int>("fault");
-        QTest::newRow("stall") << QStringList{"fault", "stall", "10"} << int(MouseFault::StalledAnswer);
-        QTest::newRow("no-payload") << QStringList{"fault", "no-payload"} << int(MouseFault::NoPayload);
-        QTest::newRow("short") << QStringList{"fault", "short"} << int(MouseFault::ShortReports);
-        QTest::newRow("long") << QStringList{"fault", "long"} << int(MouseFault::LongReports);
-        QTest::newRow("drop") << QStringList{"fault", "drop"} << int(MouseFault::DroppedReports);
-        QTest::newRow("slow") << QStringList{"fault", "slow", "10"} << int(MouseFault::SlowAnswer);
+        QTest::addColumn<int>("answerDelayMs");  // of a feature read on the command interface
+        QTest::newRow("stall 10") << QStringList{"fault", "stall", "10"} << int(MouseFault::StalledAnswer) << 10;
+        QTest::newRow("stall: USB time-out") << QStringList{"fault", "stall"} << int(MouseFault::StalledAnswer) << 5000;
+        QTest::newRow("no-payload") << QStringList{"fault", "no-payload"} << int(MouseFault::NoPayload) << 0;
+        QTest::newRow("short") << QStringList{"fault", "short"} << int(MouseFault::ShortReports) << 0;
+        QTest::newRow("long") << QStringList{"fault", "long"} << int(MouseFault::LongReports) << 0;
+        QTest::newRow("drop") << QStringList{"fault", "drop"} << int(MouseFault::DroppedReports) << 0;
+        QTest::newRow("slow 10") << QStringList{"fault", "slow", "10"} << int(MouseFault::SlowAnswer) << 10;
+        QTest::newRow("slow: default") << QStringList{"fault", "slow"} << int(MouseFault::SlowAnswer) << 200;
     }
 
     void faultReachesTheMouse()
@@ -113,9 +116,13 @@ private slots:
         ControlRig rig;
         QVERIFY(rig.start());
         QCOMPARE(rig.ctl(words).exit, 0);
+        QFETCH(int, answerDelayMs);
         QCOMPARE(int(rig.host.mouse()->fault()), fault);
+        const int command = rig.host.mouse()->commandInterface();
+        QCOMPARE(rig.host.mouse()->featureAnswerDelayMs(command), answerDelayMs);
         QCOMPARE(rig.ctl({"fault", "none"}).exit, 0);
         QCOMPARE(rig.host.mouse()->fault(), MouseFault::None);
+        QCOMPARE(rig.host.mouse()->featureAnswerDelayMs(command), 0);
     }
 
     void commands()

@@ -170,7 +170,10 @@ Result VirtualMouseHost::injectFault(const std::vector<std::string> &words)
     const std::optional<MouseFault> fault = VirtualMouse::faultNamed(words[1]);
     if (!fault)
         return failure("unknown fault: " + words[1] + "\n" + usage);
-    const int ms = words.size() == 3 ? number(words[2], 0, 600000) : 0;
+    const int fallback = *fault == MouseFault::StalledAnswer ? VirtualMouse::usbTimeoutMs
+        : *fault == MouseFault::SlowAnswer                   ? VirtualMouse::slowAnswerMs
+                                                             : 0;
+    const int ms = words.size() == 3 ? number(words[2], 0, 600000) : fallback;
     if (ms < 0)
         return failure("the wait must be a number of milliseconds from 0 to 600000, not " + words[2]);
     mouse()->injectFault(*fault, ms);

@@ -21,8 +21,9 @@
 //                 readable
 //   log           every report that crossed the bus, with times since start
 //   fault KIND [MS]  make the mouse misbehave until "fault none": stall (a
-//                 feature read fails after MS), no-payload, short, long,
-//                 drop, slow (answers MS late); see MouseFault
+//                 feature read fails after MS, 5000 if not given), no-payload,
+//                 short, long, drop, slow (answers MS late, 200 if not
+//                 given); see MouseFault
 
 #include "VirtualBootloader.h"
 #include "VirtualHidBus.h"
