@@ -8,6 +8,7 @@
 #include "BridgeFixture.h"
 #include "FakeDialogs.h"
 
+#include <QElapsedTimer>
 #include <QJSValue>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -207,6 +208,7 @@ class tst_MacroReferences : public QObject {
 private slots:
     void stepsAcrossProfiles_data();
     void stepsAcrossProfiles();
+    void recordedDelaysFollowRealTime();
 };
 
 // Each step: what to do, then the expected assignments of profiles 0 to 2.
@@ -311,6 +313,48 @@ void tst_MacroReferences::stepsAcrossProfiles()
             qWarning() << "after" << step.action;
         QVERIFY(!QTest::currentTestFailed());
     }
+}
+
+// Key events injected through the bridge at known times, with "Rec Time" on:
+// each stored delay is within one 10 ms unit of the real gap, however the
+// event loop was kept busy meanwhile.
+void tst_MacroReferences::recordedDelaysFollowRealTime()
+{
+    Scene s;
+    QVERIFY(s.root);
+    Scene::call(s.editor, "newMacro");
+    s.editor->findChild<QObject *>("delayRecord")->setProperty("checked", true);
+    Scene::call(s.editor, "startRecord");
+    const QList<std::pair<bool, int>> events{{true, 0x04}, {false, 0x04}, {true, 0x05}, {false, 0x05}};
+    const QList<int> waits{430, 20, 1250};
+    QElapsedTimer clock;
+    QList<qint64> sentAt;
+    for (int i = 0; i < events.size(); ++i) {
+        if (i > 0) {
+            // Busy, not idle: a timer counting ticks would fall behind here.
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < waits.at(i - 1))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        s.f.view->sendKeyboardEvent(events.at(i).first, events.at(i).second);
+        if (i == 0)
+            clock.start();
+        sentAt << clock.elapsed();
+        QCoreApplication::sendPostedEvents();
+    }
+    Scene::call(s.editor, "stopRecord");
+    const QStringList stored = s.f.view->loadMacroIni(Scene::call(s.editor, "currentName")).mid(0, 7);
+    QCOMPARE(stored.size(), 7);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(stored.at(2 * i + 1).startsWith("0,"));
+        const int delay = stored.at(2 * i + 1).mid(2).toInt();
+        const qint64 gap = sentAt.at(i + 1) - sentAt.at(i);
+        QVERIFY2(qAbs(delay - gap) <= 10, qPrintable(QStringLiteral("delay %1 ms for a gap of %2 ms").arg(delay).arg(gap)));
+        QCOMPARE(delay % 10, 0);
+    }
+    QCOMPARE(stored.at(0), QStringLiteral("1,A"));
+    QCOMPARE(stored.at(6), QStringLiteral("2,B"));
 }
 
 QTEST_MAIN(tst_MacroReferences)

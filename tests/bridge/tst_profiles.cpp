@@ -409,6 +409,10 @@ void tst_Profiles::damagedImports_data()
         << QByteArray("[profile]\nname=../../evil, /tmp/abs, \"a\\\\b\", c:d, .., ., \"\", ok, ../setting/p1\n"
                       "0=\"1,A\", 1\n1=\"1,A\", 1\n7=\"1,Z\", 70000\n")
         << QStringList{"ok"};
+    QTest::newRow("names too long for a file name")
+        << "[profile]\nname=" + QByteArray(245, 'n') + ", " + QString(82, QChar(0x5B8F)).toUtf8() + ", ok\n0=\"1,A\", 1\n"
+               "1=\"1,B\", 1\n2=\"1,C\", 1\n"
+        << QStringList{"ok"};
     QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\xff[[[\n=\n\x01\x02=\x03\n[profile\nname")
                                     << QStringList{};
 }

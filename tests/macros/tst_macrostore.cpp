@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 
 namespace {
 QString macroFile(const QString &name)
@@ -52,6 +53,7 @@ private slots:
     void deleteResetsItsButtonsEverywhere();
     void sendMacroData_data();
     void sendMacroData();
+    void monotonicTimeMoves();
 };
 
 void tst_MacroStore::macroFileLifecycle()
@@ -349,6 +351,18 @@ void tst_MacroStore::sendMacroData()
     QByteArray expected = block;
     expected.resize(128, '\0');
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(got->data()), 128), expected);
+}
+
+// The recorder's clock: milliseconds that never go back and follow real time.
+void tst_MacroStore::monotonicTimeMoves()
+{
+    Workspace ws;
+    myQQuickView view;
+    const double first = view.monotonicTime().toDouble();
+    QThread::msleep(120);
+    const double second = view.monotonicTime().toDouble();
+    QVERIFY2(second - first >= 120, qPrintable(QString::number(second - first)));
+    QVERIFY(view.monotonicTime().toDouble() >= second);
 }
 
 QTEST_MAIN(tst_MacroStore)
