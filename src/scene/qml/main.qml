@@ -102,7 +102,7 @@ Item {
     // ---- helpers ----
 
     function loadChineseTexts() {
-        askMenu.rows = [makerSite, "更新", "版本:1.0"]
+        askMenu.rows = Qt.binding(function () { return [makerSite, "更新", "版本:" + appVersion] })
         var texts = languageTexts
         mainLang = texts.load(0, mainLang)
         keyMatrixMain.keyMatrixLang = texts.load(1, keyMatrixMain.keyMatrixLang)
