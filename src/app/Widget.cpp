@@ -178,7 +178,7 @@ void Widget::deviceLost()
         const QStringList names = view()->globalSettings->value(QStringLiteral("common/product_name")).toStringList();
         if (!hidThread.watchRunning
             && hidThread.mouseListed(readDeviceTable(QString::fromLatin1(deviceTableResource), names).entries))
-            checkDevice();
+            deviceCheckTimer.start();  // one check, also when a device change asks for it too
     });
 }
 

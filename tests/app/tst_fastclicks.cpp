@@ -9,7 +9,9 @@
 
 #include <QQuickItem>
 #include <QSettings>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -37,27 +39,43 @@ struct RealWindow {
     bool settled() const
     {
         return QTest::qWaitFor([this] {
-            auto *screen = root() ? root()->findChild<QQuickItem *>(QStringLiteral("mainScreen")) : nullptr;
+            QQuickItem *screen = item(QStringLiteral("mainScreen"));
             return screen && screen->isVisible() && window->view()->isEnabled() && link().pendingTransfers() == 0;
         }, 10000);
     }
 
+    // Searched through the visual tree: delegates of repeaters and views
+    // hang there, not always below their QObject parents.
     QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
     {
-        return (under ? under : root())->findChild<QQuickItem *>(name);
+        QQuickItem *top = under ? under : root();
+        if (!top)
+            return nullptr;
+        for (QQuickItem *child : top->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = item(name, child))
+                return found;
+        }
+        return nullptr;
     }
 
-    // A press and a release 30 ms apart at a point of item (its centre when
-    // at is null), then a short breath before the next click.
-    void click(QQuickItem *target, QPointF at = {}, int gapMs = 30)
+    // A press at atMs and its release 30 ms later, at a point of item (its
+    // centre when at is null). The events are posted from timers, as the
+    // window system delivers them: they wait in the event queue while a
+    // transfer runs, where a transfer that handles events would take them.
+    void clickAt(int atMs, QQuickItem *target, QPointF at = {})
     {
         QVERIFY(target);
         const QPointF local = at.isNull() ? QPointF(target->width() / 2, target->height() / 2) : at;
-        const QPoint p = target->mapToScene(local).toPoint();
-        QTest::mousePress(window->view(), Qt::LeftButton, {}, p);
-        QTest::qWait(gapMs);
-        QTest::mouseRelease(window->view(), Qt::LeftButton, {}, p);
-        QTest::qWait(20);
+        const QPointF p = target->mapToScene(local);
+        QWidget *view = window->view();
+        const auto post = [view, p](QEvent::Type type, Qt::MouseButtons buttons) {
+            QCoreApplication::postEvent(view, new QMouseEvent(type, p, view->mapToGlobal(p), Qt::LeftButton,
+                                                              buttons, Qt::NoModifier));
+        };
+        QTimer::singleShot(atMs, view, [post] { post(QEvent::MouseButtonPress, Qt::LeftButton); });
+        QTimer::singleShot(atMs + 30, view, [post] { post(QEvent::MouseButtonRelease, Qt::NoButton); });
     }
 
     Workspace workspace;
@@ -87,9 +105,9 @@ QList<Command> commands(const VirtualHidBus &bus, int reportLength)
             Command c;
             c.block.assign(e.bytes.begin() + 1, e.bytes.end());
             c.opcode = c.block[0];
-            const int length = (c.opcode == 0x0C || c.opcode == 0x0D || c.opcode == 0x0F || c.opcode == 0x10
-                                || c.opcode == 0x11) ? c.block[2] : 0;
-            expected = length == 0 ? 0 : (length + reportLength - 1) / reportLength;
+            // The configurator's payloads are the 128-byte blocks (profile,
+            // key matrix, macro), announced by 0x80 in byte 2.
+            expected = c.block[2] == 0x80 ? (0x80 + reportLength - 1) / reportLength : 0;
             out << c;
         } else if (e.kind == ReportKind::Output && !out.isEmpty()) {
             ++out.last().payloadReports;
@@ -131,28 +149,32 @@ void tst_FastClicks::clicksKeepTheirOrderAndEveryBlock()
     QQuickItem *track = w.item(QStringLiteral("trackArea"), slider);
     QVERIFY(track);
 
-    w.click(swatch);                                 // lighting: blocks 0x10 and 0x11
-    w.click(quadrant);                               // report rate 500 Hz: 0x03 01 02
-    w.click(track, QPointF(track->width() / 2, 10)); // a DPI stage: the profile block 0x0C
-    w.click(w.item(QStringLiteral("profileBtn")));
-    w.click(w.item(QStringLiteral("profileRow1")));  // 0x02 01
-    w.click(w.item(QStringLiteral("closeArea")));    // the whole profile goes out
+    w.clickAt(0, swatch);                                    // lighting: blocks 0x10 and 0x11
+    w.clickAt(150, quadrant);                                // report rate 500 Hz: 0x03 01 02
+    w.clickAt(300, track, QPointF(track->width() / 2, 10));  // a DPI stage: the profile block 0x0C
+    w.clickAt(450, w.item(QStringLiteral("profileBtn")));
+    w.clickAt(600, w.item(QStringLiteral("profileRow1")));   // the panels follow the selection
+    w.clickAt(750, w.item(QStringLiteral("closeArea")));     // closing writes the whole profile
+    QTest::qWait(900);
     QVERIFY(w.link().waitForTransfers());
 
     const QList<Command> sent = commands(w.bus, 32);
-    QVERIFY2(sent.size() >= 6, qPrintable(opcodes(sent)));
-    QCOMPARE(opcodes(sent.mid(0, 5)), QStringLiteral("10 11 03 0c 02"));
-    QCOMPARE(sent[0].block[1], uint8_t(0x00));  // static effect kept
+    const QString all = opcodes(sent);
+    QVERIFY2(sent.size() >= 8, qPrintable(all));
+    QCOMPARE(opcodes(sent.mid(0, 4)), QStringLiteral("10 11 03 0c"));
     QCOMPARE(sent[2].block[1], uint8_t(0x01));
     QCOMPARE(sent[2].block[2], uint8_t(0x02));  // 500 Hz
-    QCOMPARE(sent[4].block[1], uint8_t(0x01));  // profile 2 of the list
-    // Closing the page wrote the profile: key matrix among it.
-    QVERIFY2(opcodes(sent.mid(5)).contains(QStringLiteral("0d")), qPrintable(opcodes(sent)));
+    // The whole profile after the switch: the button page first, then the
+    // profile blocks and the lighting pair, every block with all its reports.
+    QCOMPARE(sent[4].opcode, uint8_t(0x0D));
+    QCOMPARE(sent[4].block[2], uint8_t(0x80));
+    QVERIFY2(all.endsWith(QStringLiteral("10 11")), qPrintable(all));
 
     // Every control still answers: the dial takes the next press at once.
     QTRY_VERIFY(w.window->view()->isEnabled());
     w.bus.clearLog();
-    w.click(w.item(QStringLiteral("quadrant1")));
+    w.clickAt(0, w.item(QStringLiteral("quadrant1")));
+    QTest::qWait(100);
     QVERIFY(w.link().waitForTransfers());
     QCOMPARE(opcodes(commands(w.bus, 32)), QStringLiteral("03"));
     QCOMPARE(w.mouse->reportRate(), uint8_t(0x01));

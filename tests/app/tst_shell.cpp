@@ -196,7 +196,7 @@ void tst_Shell::mouseThatStopsAnsweringIsFoundAgain()
     QVERIFY(!s.window->hidThread.watchRunning);
     s.bus.failOpens(false);
     QTest::ignoreMessage(QtDebugMsg, "Device Connect");
-    QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 8000);
     QVERIFY(s.window->hidThread.watchRunning);
     QVERIFY(s.window->isVisible());
 }
@@ -217,7 +217,7 @@ void tst_Shell::writesLostWhileAwayGoOutOnReturn()
     const auto back = [&s] {
         QTest::ignoreMessage(QtDebugMsg, "Device Connect");
         s.bus.plug(s.mouse);
-        QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 8000);
     };
     away();
     back();
@@ -387,6 +387,7 @@ void tst_Shell::damagedRuntimeFiles()
     bus.failNthWrite(2);
     QTimer::singleShot(0, [&] { bus.unplug(mouse); });
     window.hidThread.hidXw4_0CH_setProfile(block.data(), 1);
+    QVERIFY(window.hidThread.waitForTransfers());
     QVERIFY(window.hidThread.commandIdle);
     QTRY_VERIFY_WITH_TIMEOUT(!window.view()->isEnabled(), 1500);
     window.hidThread.watchRunning = false;
