@@ -52,9 +52,9 @@ Block buttonPage(const QVariantList &numbers)
     const int count = std::min<int>(numbers.size(), keyMatrixNumbers);
     for (int i = 0; i < count; ++i)
         page[i] = lowByte(numbers.at(i));
-    // Slot 8 is the mouse's own; it always carries 0C there.
-    page[32] = 0x0C;
-    page[33] = page[34] = page[35] = 0;
+    // Slot 8 is the mouse's own; it always carries 0C 00 00 00 there.
+    const Protocol::FunctionCode &own = Protocol::mouseOwnSlotCode;
+    std::copy(own.begin(), own.end(), page.begin() + Protocol::mouseOwnSlot * int(own.size()));
     return page;
 }
 

@@ -3,6 +3,8 @@
 // from the values the scene passes. Only the bytes named here are touched; all
 // other bytes of a block go back to the mouse as they were read.
 
+#include "MouseBlocks.h"
+
 #include <QVariant>
 #include <QVariantList>
 
@@ -11,20 +13,22 @@
 
 namespace profileblock {
 
-using Block = std::array<uint8_t, 128>;
+using Block = Protocol::Block;
 
-inline constexpr int xSensitivityOffset = 74;
-inline constexpr int ySensitivityOffset = 75;
-inline constexpr int dpiHighBitsXOffset = 82;
-inline constexpr int dpiHighBitsYOffset = 83;
-inline constexpr int dpiCodesXOffset = 84;
-inline constexpr int dpiCodesYOffset = 92;
-inline constexpr int stageEnableOffset = 100;
-inline constexpr int stageColourOffset = 104;
-inline constexpr int stageCount = 8;
-inline constexpr int stageColourBytes = 24;
-inline constexpr int keySlotCount = 16;
-inline constexpr int keyMatrixNumbers = 64;
+// Where the bytes lie: the mouse's block layouts.
+using Layout = Protocol::ProfileBlockLayout;
+inline constexpr int xSensitivityOffset = offsetof(Layout, xSensitivity);
+inline constexpr int ySensitivityOffset = offsetof(Layout, ySensitivity);
+inline constexpr int dpiHighBitsXOffset = offsetof(Layout, dpiHighBitsX);
+inline constexpr int dpiHighBitsYOffset = offsetof(Layout, dpiHighBitsY);
+inline constexpr int dpiCodesXOffset = offsetof(Layout, dpiCodesX);
+inline constexpr int dpiCodesYOffset = offsetof(Layout, dpiCodesY);
+inline constexpr int stageEnableOffset = offsetof(Layout, stageEnable);
+inline constexpr int stageColourOffset = offsetof(Layout, stageColours);
+inline constexpr int stageCount = Protocol::dpiStageCount;
+inline constexpr int stageColourBytes = sizeof(Layout::stageColours);
+inline constexpr int keySlotCount = Protocol::keySlotCount;
+inline constexpr int keyMatrixNumbers = offsetof(Protocol::KeyMatrixPageLayout, unused);
 
 // Low eight bits of a value taken as an integer (negative values wrap).
 uint8_t lowByte(const QVariant &value);
