@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QWindow>
 #include <QSettings>
 
 using namespace settingsfiles;
@@ -55,6 +56,19 @@ QString refusalText(importlimits::Verdict verdict, bool chinese)
             return text;
     }
     return QString::fromLatin1(english[entry]);
+}
+
+// A warning over the window. No widget parent: the main window's style sheet
+// would make it transparent and black; it stays over the window (transient
+// parent) and blocks it while open.
+void showRefusal(QWidget *view, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.winId();
+    if (QWindow *handle = box.windowHandle())
+        handle->setTransientParent(view->window()->windowHandle());
+    box.exec();
 }
 }  // namespace
 
@@ -124,7 +138,7 @@ bool myQQuickView::loadProfile(int profile)
         if (importRefused)
             importRefused(text);
         else
-            QMessageBox::warning(this, tr("Open File"), text);
+            showRefusal(this, tr("Open File"), text);
         return false;
     }
     return replaceProfileFile(profile, fileName);
