@@ -1,8 +1,10 @@
 // The macro manager: the macro list (new, rename, delete), the selected
 // macro's action list (record from the keyboard, edit through a context menu,
 // change delays), the record options and the repeat count. Every change of
-// the action list is saved at once and sent to every button that plays the
-// macro. The root shows it over the overlay `mask` with open(), forwards key
+// the action list is saved at once and sent to every button of the current
+// profile that plays the macro (the other profiles' buttons get it when their
+// profile is written). Recorded delays are the real time between key events,
+// read from the bridge's monotonic clock. The root shows it over the overlay `mask` with open(), forwards key
 // events to detectKeyboard / detectInput while isInputting / isInsertting,
 // and calls macroEditorFocus() on presses on the overlay.
 import QtQuick
