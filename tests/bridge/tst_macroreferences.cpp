@@ -337,11 +337,12 @@ void tst_MacroReferences::recordedDelaysFollowRealTime()
             while (busy.elapsed() < waits.at(i - 1))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
+        // The gap is taken where the scene takes it: when the key is handled.
         s.f.view->sendKeyboardEvent(events.at(i).first, events.at(i).second);
+        QCoreApplication::sendPostedEvents();
         if (i == 0)
             clock.start();
         sentAt << clock.elapsed();
-        QCoreApplication::sendPostedEvents();
     }
     Scene::call(s.editor, "stopRecord");
     const QStringList stored = s.f.view->loadMacroIni(Scene::call(s.editor, "currentName")).mid(0, 7);
