@@ -37,11 +37,13 @@ int usageError(const QString &why)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // "ctl" first: a command for a running virtual mouse, with its own options.
+    QStringList args = app.arguments();
+    const bool control = args.size() > 1 && args.at(1) == QLatin1String("ctl");
+    if (control)
+        args.removeAt(1);
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("The QX4 mouse's firmware on a virtual HID bus, served on a local socket; with ctl, a command "
-                       "for a running one.\n\nCommands of ctl:\n")
-        + QString::fromLatin1(VirtualMouseHost::usage));
     const QCommandLineOption socket(QStringLiteral("socket"),
                                     QStringLiteral("The socket: a plain name in the runtime folder, or a path "
                                                    "(default: QX4_VIRTUAL_MOUSE, else the default name)."),
@@ -49,32 +51,42 @@ int main(int argc, char *argv[])
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("The model, 0 or 1 (default 0)."),
                                    QStringLiteral("0|1"), QStringLiteral("0"));
     const QCommandLineOption unplugged(QStringLiteral("unplugged"), QStringLiteral("Starts unplugged."));
-    parser.addOptions({socket, model, unplugged});
-    parser.addPositionalArgument(QStringLiteral("ctl"), QStringLiteral("Drives a running virtual mouse."),
-                                 QStringLiteral("[ctl COMMAND [ARGUMENT]]"));
-    // A command's arguments are the command's, even when they start with a dash.
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    if (const int code = commandline::parse(parser, app.arguments(), QString::fromLatin1(program)); code >= 0)
+    parser.addOption(socket);
+    if (control) {
+        parser.setApplicationDescription(QStringLiteral("Drives a running virtual mouse and prints its answer; exits "
+                                                        "with 0 when the command was carried out, 1 when it was "
+                                                        "refused, 2 when no virtual mouse answered.\n\n")
+                                         + QString::fromLatin1(VirtualMouseHost::usage));
+        parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command and its argument."),
+                                     QStringLiteral("COMMAND [ARGUMENT]"));
+        // The command's arguments are the command's, even when they start with a dash.
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    } else {
+        parser.setApplicationDescription(QStringLiteral("The QX4 mouse's firmware on a virtual HID bus, served on a "
+                                                        "local socket. \"%1 ctl --help\" tells the commands for a "
+                                                        "running one.")
+                                             .arg(QLatin1String(program)));
+        parser.addOptions({model, unplugged});
+    }
+    const QString name = QString::fromLatin1(program) + (control ? QStringLiteral(" ctl") : QString());
+    if (const int code = commandline::parse(parser, args, name); code >= 0)
         return code;
 
     const QStringList positional = parser.positionalArguments();
-    const bool control = !positional.isEmpty() && positional.first() == QLatin1String("ctl");
-    if (!positional.isEmpty() && !control)
+    if (!control && !positional.isEmpty())
         return usageError(QStringLiteral("unknown argument: ") + positional.first());
-    if (control && positional.size() < 2)
+    if (control && positional.isEmpty())
         return usageError(QStringLiteral("ctl needs a command"));
-    if (control && (parser.isSet(model) || parser.isSet(unplugged)))
-        return usageError(QStringLiteral("ctl takes only --socket"));
-    const QString modelText = parser.value(model);
-    if (modelText != QLatin1String("0") && modelText != QLatin1String("1"))
+    const QString modelText = control ? QString() : parser.value(model);
+    if (!control && modelText != QLatin1String("0") && modelText != QLatin1String("1"))
         return usageError(QStringLiteral("the model must be 0 or 1"));
 
     const QString path = RemoteProtocol::socketPath(parser.isSet(socket) ? parser.value(socket)
                                                                          : qEnvironmentVariable("QX4_VIRTUAL_MOUSE"));
     if (control) {
         std::vector<std::string> words;
-        for (qsizetype i = 1; i < positional.size(); ++i)
-            words.push_back(positional.at(i).toStdString());
+        for (const QString &word : positional)
+            words.push_back(word.toStdString());
         return runControlCommand(path, words, std::cout, std::cerr);
     }
 
