@@ -71,6 +71,7 @@ private slots:
     void payloadChunks_data();
     void payloadChunks();
     void queryWithPayload();
+    void shortPayloadReportFailsQuery();
     void transfersWithoutDevice();
     void failedOpenClearsPath();
 
@@ -177,6 +178,8 @@ void TestUpdaterLink::enterBootLoaderFailures_data()
     QTest::newRow("entry request not sent") << "send" << 0 << QString();
     QTest::newRow("status answer not read") << "read" << 2 << QString();
     QTest::newRow("mouse ciphers, link does not") << "cipher" << 2 << QString();
+    // The link's transfers are the configurator's: a short answer is no answer.
+    QTest::newRow("status answer short") << "short" << 2 << "Answer of wrong length";
 }
 
 void TestUpdaterLink::enterBootLoaderFailures()
@@ -195,6 +198,8 @@ void TestUpdaterLink::enterBootLoaderFailures()
         bus.failNthSendFeature(1);
     else if (fault == "read")
         bus.failNthGetFeature(1);
+    else if (fault == "short")
+        mouse->shortAnswer(true);
     else
         mouse->setCipher(true, {1, 2, 3, 4, 5, 6});
     DebugLog log;
@@ -331,6 +336,28 @@ void TestUpdaterLink::queryWithPayload()
     link.payload.fill(0);
     QVERIFY(link.acquireLink());
     QVERIFY(!link.queryCommand(128));
+    QVERIFY(link.commandIdle);
+    QCOMPARE(bus.openHandles(), 0);
+
+}
+
+void TestUpdaterLink::shortPayloadReportFailsQuery()
+{
+    // A device that answers every block in full but sends payload reports of
+    // half the report length: the query fails instead of taking zeros.
+    VirtualHidBus bus;
+    auto device = std::make_shared<CipherEchoMouse>(std::array<uint8_t, 6>{});
+    bus.plug(device);
+    Hid_Thread link(&bus);
+    match(link);
+    for (int i = 0; i < 4; ++i)
+        bus.pushInput(device.get(), 0, std::vector<uint8_t>(16, 0xAB));
+    link.payload.fill(0x11);
+    link.reportOut = CommandPacket(0x8C, {2}).report();
+    DebugLog log;
+    QVERIFY(link.acquireLink());
+    QVERIFY(!link.queryCommand(128));
+    QVERIFY(log.messages.contains(QStringLiteral("Payload report of wrong length")));
     QVERIFY(link.commandIdle);
     QCOMPARE(bus.openHandles(), 0);
 }
