@@ -202,6 +202,12 @@ void tst_Install::commandLine_data()
             << program << name << QStringList{"--frobnicate"} << 2 << QString()
             << name + ": Unknown option 'frobnicate'.\nTry '" + name + " --help'.\n";
     }
+    QTest::newRow("qx4-virtualmouse ctl --help")
+        << programs[2].first << programs[2].second << QStringList{"ctl", "--help"} << 0
+        << "Usage: qx4-virtualmouse ctl [options] COMMAND [ARGUMENT]" << QString();
+    QTest::newRow("qx4-virtualmouse ctl without a command")
+        << programs[2].first << programs[2].second << QStringList{"ctl"} << 2 << QString()
+        << "qx4-virtualmouse: ctl needs a command\n";
     QTest::newRow("qx4-configurator --help names --hidden")
         << programs[0].first << programs[0].second << QStringList{"--help"} << 0 << QString() << QString();
 }
