@@ -3,6 +3,7 @@
 #include "CopyDataWarning.h"
 #include "DeviceChangeMonitor.h"
 #include "DeviceTable.h"
+#include "InputLog.h"
 #include "InstallLayout.h"
 #include "LanguageSetting.h"
 #include "LinkState.h"
@@ -44,6 +45,7 @@ Widget::Widget(QWidget *parent, HidBackend *backend)
     uiControler->setupWindow(this, &hidThread);
     StartupMarks::mark("scene loaded");
     view()->hidLink = &hidThread;
+    setUpKeyWatch();
     SceneGraph::releaseWhileHidden(this, view());
     StartupMarks::markFirstPaint(view(), "view first painted");
 
@@ -216,6 +218,19 @@ QString Widget::dpiSwitchMessage(int stage)
 void Widget::dpiStageSwitched(int stage) { showBalloon(dpiSwitchMessage(stage)); }
 
 // ---- input hooks ----
+
+void Widget::setUpKeyWatch()
+{
+    const CaptureSession::Kind session = CaptureSession::current();
+    keyCapture = std::make_unique<KeyCaptureControl>(session, [this] { return windowHandle(); });
+    view()->keyCapture = keyCapture.get();
+    restoreGrab = createPlatformChordGrab(session);
+    if (restoreGrab && !restoreGrab->start([this] { restoreChord.chordPressed(); })) {
+        qCWarning(lcInput, "Shift+Alt+F12 could not be taken (no X display, or another program holds it): "
+                           "it will not restore the window");
+        restoreGrab.reset();
+    }
+}
 
 void Widget::sendKeyboardEvent(bool isDown, int usbCode) { view()->sendKeyboardEvent(isDown, usbCode); }
 

@@ -6,6 +6,8 @@
 #include "Hid_Thread.h"
 #include "InputHookTarget.h"
 #include "LinkOwner.h"
+#include "ChordGrab.h"
+#include "KeyCaptureControl.h"
 #include "RestoreChord.h"
 
 #include <QSystemTrayIcon>
@@ -93,4 +95,9 @@ private:
 
     // Shift+Alt+F12 brings the hidden window back.
     RestoreChord restoreChord;
+    // Keys are watched only while the scene asks (the bridge's setKeyCapture);
+    // the restore chord is grabbed on its own the whole time.
+    void setUpKeyWatch();
+    std::unique_ptr<KeyCaptureControl> keyCapture;
+    std::unique_ptr<ChordGrab> restoreGrab;
 };

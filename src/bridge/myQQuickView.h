@@ -14,6 +14,7 @@
 #include <functional>
 
 class Hid_Thread;
+class KeyCaptureControl;
 class PointerSettings;
 class ProfileFileDialogs;
 class QFocusEvent;
@@ -28,6 +29,8 @@ public:
     // Set by the main window right after the view exists; every device
     // command goes through it.
     Hid_Thread *hidLink = nullptr;
+    // Set by the main window: the key capture that setKeyCapture switches.
+    KeyCaptureControl *keyCapture = nullptr;
     QSettings *globalSettings = nullptr;
     QList<QSettings *> profileSettings;
     int currentProfile = 0;
@@ -126,6 +129,11 @@ public slots:
     // Whether the desktop applies the scroll lines; otherwise the profile
     // alone keeps them, and the scene says so.
     bool hasDesktopScrollLines();
+    // The scene takes keys (true) or no longer does: key capture runs only
+    // meanwhile. Returns what the recording page tells the user about it:
+    // that no key can be recorded, once that keys typed into other programs
+    // cannot, otherwise nothing.
+    QString setKeyCapture(bool on);
     // Developer switch: whether the scene shows the fire-mode manager's entry.
     bool fireModeEntryShown();
 

@@ -18,10 +18,16 @@ void RestoreChord::watchRestoreKeys(bool isDown, quint8 usage)
         m_altHeld = isDown;
         break;
     case UsageF12:
-        if (isDown && m_shiftHeld && m_altHeld && m_isWindowHidden())
-            m_restoreWindow();
+        if (isDown && m_shiftHeld && m_altHeld)
+            chordPressed();
         break;
     default:
         break;
     }
+}
+
+void RestoreChord::chordPressed()
+{
+    if (m_isWindowHidden())
+        m_restoreWindow();
 }

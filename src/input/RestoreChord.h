@@ -1,7 +1,9 @@
 #pragma once
 // The window chord: Shift+Alt+F12 brings the main window back after it was
 // hidden to the notification area. Either Shift and either Alt count; Ctrl
-// plays no part. The main window forwards every reported key to it.
+// plays no part. The main window forwards every reported key to it while keys
+// are watched; the rest of the time a grab of the chord (ChordGrab) reports
+// the whole chord at once.
 
 #include <QtGlobal>
 
@@ -14,6 +16,8 @@ public:
     RestoreChord(std::function<bool()> isWindowHidden, std::function<void()> restoreWindow);
 
     void watchRestoreKeys(bool isDown, quint8 usage);
+    // The whole chord was pressed: restores the window if it is hidden.
+    void chordPressed();
 
     bool shiftHeld() const { return m_shiftHeld; }
     bool altHeld() const { return m_altHeld; }

@@ -35,7 +35,6 @@ public:
     void stop() override;
 
 private:
-    static void connectionLost(_XDisplay *display, void *self);
     void drain();
     void handleKey(int keycode, bool isDown);
     void handleButton(int button, bool isDown);

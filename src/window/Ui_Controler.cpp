@@ -4,12 +4,22 @@
 #include "LanguageSetting.h"
 #include "myQQuickView.h"
 
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSettings>
 #include <QWidget>
+#include <QWindow>
 
 QString Ui_Controler::sceneSource = QStringLiteral("qrc:/modules/qml/main");
+
+namespace {
+// A native Wayland window cannot place itself: the compositor ignores its moves.
+bool movesIgnored()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+}  // namespace
 
 Ui_Controler::Ui_Controler(QObject *parent) : QObject(parent) {}
 
@@ -73,3 +83,11 @@ void Ui_Controler::setBusy(int busyTime)
 }
 
 void Ui_Controler::setBusy() { setBusy(0); }
+
+bool Ui_Controler::startSystemMove()
+{
+    if (!mainWindow || !movesIgnored())
+        return false;
+    QWindow *handle = mainWindow->windowHandle();
+    return handle && handle->startSystemMove();
+}

@@ -30,4 +30,8 @@ public slots:
     void onYChanged(int y);
     void setBusy(int busyTime);
     void setBusy();
+    // Called by the scene's drag areas at the press: where the window system
+    // ignores moves of the window (Wayland), it is asked to take the drag
+    // over; true when it did, and the scene then sends no offsets.
+    bool startSystemMove();
 };

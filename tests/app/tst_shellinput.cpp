@@ -1,6 +1,10 @@
-// Input capture through the real main window: keys and clicks injected on a
-// private Xvfb reach the scene's "detectKeyboard" and "detectMouse" in order,
-// and a copy-data warning from another process shows its box.
+// Input capture through the real main window and scene on a private Xvfb,
+// on the in-process virtual mouse: no key is read until a page of the scene
+// asks for keys; the macro manager records injected keys while it records and
+// the single-key dialog learns them while it is open, and capture stops again
+// when they are done; Shift+Alt+F12 restores the hidden window with capture
+// off; window drags stay with the scene; a copy-data warning from another
+// process shows its box.
 
 #include "BridgeFixture.h"
 #include "HookHandlers.h"
@@ -10,11 +14,17 @@
 #include "Widget.h"
 #include "XvfbServer.h"
 
+#include <QAbstractItemModel>
 #include <QMessageBox>
 #include <QQuickItem>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <linux/input-event-codes.h>
+
+// Xlib's macros clash with Qt names; it comes last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -23,18 +33,33 @@ class tst_ShellInput : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void keysAndClicksReachTheScene();
+    void init();
+    void nothingIsReadWhileNoPageAsks();
+    void macroManagerRecordsKeysAndClicks();
+    void singleKeyDialogLearnsAKey();
+    void chordRestoresTheHiddenWindowWithCaptureOff();
+    void dragsStayWithTheSceneOffWayland();
     void copyDataWarning_data();
     void copyDataWarning();
 
 private:
-    QStringList sceneCalls() const { return window->view()->rootObject()->property("calls").toStringList(); }
+    QQuickItem *root() const { return window->view()->rootObject(); }
+    QObject *item(const char *name) const { return root()->findChild<QObject *>(QLatin1String(name)); }
+    void call(QObject *target, const char *function);
+    void tap(int evdev);
+    void key(int evdev, bool down);
+    // The actions the macro manager holds on screen: "type name" each.
+    QStringList recordedActions() const;
+    // The key events the scene received ("down 4", "up 4", ...).
+    QStringList sceneKeys() const;
 
     XvfbServer xvfb;
     Display *injector = nullptr;
     std::unique_ptr<Workspace> workspace;
     VirtualHidBus bus;
     std::unique_ptr<Widget> window;
+    std::unique_ptr<QSignalSpy> keySpy;
+    std::unique_ptr<QSignalSpy> mouseSpy;
 };
 
 void tst_ShellInput::initTestCase()
@@ -47,39 +72,201 @@ void tst_ShellInput::initTestCase()
     QVERIFY(injector);
 
     workspace = std::make_unique<Workspace>();
-    Ui_Controler::sceneSource = QUrl::fromLocalFile(QStringLiteral(QX4_TEST_SCENE)).toString();
+    QSettings settings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("common/language"), QStringLiteral("English"));
+    settings.sync();
+    bus.plug(std::make_shared<VirtualMouse>(0));
+
+    // The program's own start-up: the window, the handlers, no capture yet.
     window = std::make_unique<Widget>(nullptr, &bus);
-    QVERIFY(InputHooks::init());
     registerHookHandlers(window.get());
+    window->showNormal();
+    window->checkDevice();
+    QVERIFY(QTest::qWaitFor([this] {
+        auto *screen = root()->findChild<QQuickItem *>(QStringLiteral("mainScreen"));
+        return screen && screen->isVisible() && window->view()->isEnabled();
+    }, 10000));
+    keySpy = std::make_unique<QSignalSpy>(root(), SIGNAL(msg_KB(bool,int)));
+    mouseSpy = std::make_unique<QSignalSpy>(root(), SIGNAL(msg_MS(bool,int,int,int)));
 }
 
 void tst_ShellInput::cleanupTestCase()
 {
+    keySpy.reset();
+    mouseSpy.reset();
     InputHooks::remove();
     window.reset();
     if (injector)
         XCloseDisplay(injector);
 }
 
-void tst_ShellInput::keysAndClicksReachTheScene()
+void tst_ShellInput::init()
 {
-    const auto key = [this](unsigned evdev, bool down) {
-        XTestFakeKeyEvent(injector, evdev + 8, down, CurrentTime);
-    };
-    key(29, true);   // left Ctrl
-    key(30, true);   // A
-    key(30, false);
-    key(29, false);
-    key(96, true);   // keypad Enter
-    key(96, false);
+    keySpy->clear();
+    mouseSpy->clear();
+    QVERIFY2(!InputHooks::isInstalled(), "capture runs with no page asking for keys");
+}
+
+void tst_ShellInput::call(QObject *target, const char *function)
+{
+    QVERIFY(target);
+    QVERIFY(QMetaObject::invokeMethod(target, function));
+}
+
+void tst_ShellInput::key(int evdev, bool down)
+{
+    XTestFakeKeyEvent(injector, unsigned(evdev + 8), down, CurrentTime);
+    XFlush(injector);
+}
+
+void tst_ShellInput::tap(int evdev)
+{
+    key(evdev, true);
+    key(evdev, false);
+}
+
+QStringList tst_ShellInput::recordedActions() const
+{
+    auto *model = item("actionList")->property("model").value<QAbstractItemModel *>();
+    const QHash<int, QByteArray> roles = model->roleNames();
+    const int type = roles.key("type");
+    const int info = roles.key("info");
+    QStringList out;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex at = model->index(i, 0);
+        out << model->data(at, type).toString() + QLatin1Char(' ') + model->data(at, info).toString();
+    }
+    return out;
+}
+
+QStringList tst_ShellInput::sceneKeys() const
+{
+    QStringList out;
+    for (const QList<QVariant> &args : *keySpy)
+        out << (args.at(0).toBool() ? QStringLiteral("down ") : QStringLiteral("up ")) + args.at(1).toString();
+    return out;
+}
+
+void tst_ShellInput::nothingIsReadWhileNoPageAsks()
+{
+    // Typed with nothing open, and with the macro manager open but not recording.
+    tap(KEY_A);
+    QObject *editor = item("macroEditorMain");
+    call(editor, "open");
+    call(editor, "newMacro");
+    tap(KEY_B);
+    XSync(injector, False);
+    QVERIFY(!InputHooks::isInstalled());
+
+    // Recording: the next key is the first one anybody hears of.
+    QTest::mouseClick(window->view(), Qt::LeftButton, {},
+                      qobject_cast<QQuickItem *>(item("recordButton"))->mapToScene({10, 10}).toPoint());
+    QVERIFY(editor->property("isInputting").toBool());
+    QVERIFY(InputHooks::isInstalled());
+    tap(KEY_Z);
+    QTRY_COMPARE_WITH_TIMEOUT(recordedActions(), (QStringList{"1 Z", "2 Z"}), 5000);
+    QCOMPARE(sceneKeys(), (QStringList{"down 29", "up 29"}));
+    QCOMPARE(mouseSpy->size(), 0);
+
+    // Stopped: capture ends with the recording.
+    call(editor, "stopRecord");
+    QVERIFY(!InputHooks::isInstalled());
+    call(editor, "closeOrAsk");
+}
+
+void tst_ShellInput::macroManagerRecordsKeysAndClicks()
+{
+    QObject *editor = item("macroEditorMain");
+    call(editor, "open");
+    call(editor, "startRecord");
+    QVERIFY(InputHooks::isInstalled());
+
+    key(KEY_LEFTCTRL, true);
+    tap(KEY_A);
+    key(KEY_LEFTCTRL, false);
+    tap(KEY_KPENTER);
+    tap(KEY_RIGHTSHIFT);
     XTestFakeMotionEvent(injector, -1, 40, 30, CurrentTime);
     XTestFakeButtonEvent(injector, 3, True, CurrentTime);
     XTestFakeButtonEvent(injector, 3, False, CurrentTime);
     XFlush(injector);
 
-    const QStringList expected{"key true 224", "key true 4",  "key false 4",  "key false 224",
-                               "key true 88",  "key false 88", "mouse true 241", "mouse false 241"};
-    QTRY_COMPARE_WITH_TIMEOUT(sceneCalls(), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mouseSpy->size(), 2, 5000);
+    QCOMPARE(sceneKeys(), (QStringList{"down 224", "down 4", "up 4", "up 224", "down 88", "up 88", "down 229",
+                                       "up 229"}));
+    QCOMPARE(mouseSpy->at(0).mid(0, 2), (QList<QVariant>{true, 0xF1}));
+    QCOMPARE(mouseSpy->at(1).mid(0, 2), (QList<QVariant>{false, 0xF1}));
+    // Recorded: the keys; no page takes the buttons.
+    QCOMPARE(recordedActions(), (QStringList{"1 L Ctrl", "1 A", "2 A", "2 L Ctrl", "1 KP Enter", "2 KP Enter",
+                                             "1 R Shift", "2 R Shift"}));
+
+    call(editor, "stopRecord");
+    QVERIFY(!InputHooks::isInstalled());
+    call(editor, "closeOrAsk");
+}
+
+void tst_ShellInput::singleKeyDialogLearnsAKey()
+{
+    QObject *single = item("singleKeyMain");
+    QMetaObject::invokeMethod(root(), "showDialog", Q_ARG(QVariant, QVariant::fromValue(single)));
+    QVERIFY(InputHooks::isInstalled());
+    tap(KEY_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(single->property("textValue").toString(), QStringLiteral("F5"), 5000);
+    // Capture over the whole desktop: nothing to tell.
+    QCOMPARE(single->findChild<QObject *>(QStringLiteral("captureNote"))->property("text").toString(), QString());
+
+    QMetaObject::invokeMethod(root(), "closeDialog", Q_ARG(QVariant, QVariant::fromValue(single)));
+    QVERIFY(!InputHooks::isInstalled());
+    // Closed: typing goes nowhere; opened again, the next key is the first one heard.
+    tap(KEY_F6);
+    XSync(injector, False);
+    QTest::qWait(100);
+    QMetaObject::invokeMethod(root(), "showDialog", Q_ARG(QVariant, QVariant::fromValue(single)));
+    tap(KEY_F7);
+    QTRY_COMPARE_WITH_TIMEOUT(single->property("textValue").toString(), QStringLiteral("F7"), 5000);
+    QCOMPARE(sceneKeys(), (QStringList{"down 62", "up 62", "down 64", "up 64"}));
+    QMetaObject::invokeMethod(root(), "closeDialog", Q_ARG(QVariant, QVariant::fromValue(single)));
+}
+
+void tst_ShellInput::chordRestoresTheHiddenWindowWithCaptureOff()
+{
+    const auto chord = [this] {
+        key(KEY_LEFTSHIFT, true);
+        key(KEY_LEFTALT, true);
+        tap(KEY_F12);
+        key(KEY_LEFTALT, false);
+        key(KEY_LEFTSHIFT, false);
+    };
+    // The scene's close control hides the window to the notification area.
+    window->uiControler->onClose();
+    QVERIFY(window->isHidden());
+    chord();
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+    QVERIFY(!window->isMinimized());
+    // Heard by the grab alone: the scene got none of the keys.
+    QCOMPARE(keySpy->size(), 0);
+
+    // Any less is not the chord.
+    window->uiControler->onClose();
+    key(KEY_LEFTALT, true);
+    tap(KEY_F12);
+    key(KEY_LEFTALT, false);
+    XSync(injector, False);
+    QTest::qWait(200);
+    QVERIFY(window->isHidden());
+    chord();
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+}
+
+void tst_ShellInput::dragsStayWithTheSceneOffWayland()
+{
+    // Only a native Wayland window hands its drags to the window system; here
+    // the scene's offsets move the window.
+    const QPoint before = window->pos();
+    QVERIFY(!window->uiControler->startSystemMove());
+    window->uiControler->onXChanged(7);
+    window->uiControler->onYChanged(-3);
+    QCOMPARE(window->pos(), before + QPoint(7, -3));
 }
 
 void tst_ShellInput::copyDataWarning_data()

@@ -1,4 +1,5 @@
-// Shift+Alt+F12 restores the hidden main window, and nothing else does.
+// Shift+Alt+F12 restores the hidden main window, and nothing else does; the
+// whole chord reported at once (by the chord grab) does the same.
 
 #include "RestoreChord.h"
 
@@ -33,6 +34,8 @@ class TestRestoreChord : public QObject {
 private slots:
     void chord_data();
     void chord();
+    void wholeChord_data();
+    void wholeChord();
 };
 
 void TestRestoreChord::chord_data()
@@ -76,6 +79,27 @@ void TestRestoreChord::chord()
     for (const Key &k : keys)
         chord.watchRestoreKeys(k.isDown, k.usage);
     QCOMPARE(restored, restores);
+}
+
+void TestRestoreChord::wholeChord_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("restores");
+    QTest::newRow("hidden") << true << 1;
+    QTest::newRow("shown") << false << 0;
+}
+
+void TestRestoreChord::wholeChord()
+{
+    QFETCH(bool, hidden);
+    QFETCH(int, restores);
+    int restored = 0;
+    RestoreChord chord([&hidden] { return hidden; }, [&restored] { ++restored; });
+    chord.chordPressed();
+    QCOMPARE(restored, restores);
+    // The grab does not go through the key flags.
+    QVERIFY(!chord.shiftHeld());
+    QVERIFY(!chord.altHeld());
 }
 
 QTEST_APPLESS_MAIN(TestRestoreChord)

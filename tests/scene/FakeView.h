@@ -35,6 +35,10 @@ class FakeView : public QObject {
     Q_PROPERTY(QVariantList macroNames MEMBER macroNames)
     Q_PROPERTY(QVariantMap macroIndexes MEMBER macroIndexes)
     Q_PROPERTY(QVariantMap macroUse MEMBER macroUse)
+    // What setKeyCapture answers when capture is asked for, and whether the
+    // window system takes window drags over.
+    Q_PROPERTY(QString keyCaptureNote MEMBER keyCaptureNote)
+    Q_PROPERTY(bool systemMove MEMBER systemMove)
     // Names the store cannot take as file names: modifyMacroName refuses them.
     Q_PROPERTY(QStringList refusedNames MEMBER refusedNames)
     // The bridge's monotonic clock in milliseconds, set by the test.
@@ -65,6 +69,8 @@ public:
     bool profileFileTaken = true;
     QVariantMap macroFiles, macroIndexes, macroUse;
     QVariantList macroNames;
+    QString keyCaptureNote;
+    bool systemMove = false;
     double clock = 0;
     QStringList refusedNames;
     int pendingTransfers = 0;
@@ -271,7 +277,14 @@ public slots:
     {
         note(QStringLiteral("saveProfile %1 %2").arg(profile).arg(nameList.join(QLatin1Char(','))));
     }
+    // Key capture on the scene's request.
+    QString setKeyCapture(bool on)
+    {
+        return note(on ? QStringLiteral("setKeyCapture true") : QStringLiteral("setKeyCapture false"),
+                    on ? keyCaptureNote : QString()).toString();
+    }
     // ui_Ctl
+    bool startSystemMove() { return note(QStringLiteral("startSystemMove"), systemMove).toBool(); }
     void onMinimize() { note(QStringLiteral("onMinimize")); }
     void onClose() { note(QStringLiteral("onClose")); }
     void onXChanged(int x) { note(QStringLiteral("onXChanged %1").arg(x)); }

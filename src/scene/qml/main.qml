@@ -45,6 +45,14 @@ Item {
 
     onMsg_KB: function (isDown, usbCode) { routeKey(isDown, usbCode) }
 
+    // Keys are watched only while a page takes them (routeKey): the capture
+    // starts when the first such page opens and stops when the last one
+    // closes. What the capture has to tell shows on the recording pages.
+    readonly property bool needsKeys: macroEditorMain.isInputting || macroEditorMain.isInsertting
+                                      || singleKeyMain.visible
+    property string keyCaptureNote: ""
+    onNeedsKeysChanged: keyCaptureNote = ui_View.setKeyCapture(needsKeys)
+
     // ---- entry points the program calls ----
 
     function initUI() {
@@ -524,6 +532,7 @@ Item {
         keyCodes: _KeyCodeString
         mask: mainMask
         keyMatrix: keyMatrixMain
+        captureNote: mainIten.keyCaptureNote
         fontFamily: mainIten.fontFamily
         fontSize: mainIten.fontNormalSize
         fontColor: mainIten.fontColor
@@ -581,6 +590,7 @@ Item {
         keyMatrix: keyMatrixMain
         mouseView: mouseMain
         macroKeyLang: macroKeyMain.macroKeyLang
+        captureNote: mainIten.keyCaptureNote
         fontFamily: mainIten.fontFamily
         fontMinSize: mainIten.fontMinSize
         fontNormalSize: mainIten.fontNormalSize

@@ -20,6 +20,8 @@ Rectangle {
     property int fontNormalSize: 12
     property color fontColor: "#ffffff"
     property string textValue
+    // What the key capture has to tell: that keys cannot be recorded, or only some.
+    property string captureNote: ""
 
     signal closeSure()
 
@@ -100,6 +102,19 @@ Rectangle {
             font.pixelSize: singleKey.fontMinSize
             color: singleKey.fontColor
         }
+    }
+
+    Text {
+        objectName: "captureNote"
+        x: keyField.x
+        y: keyField.y + keyField.height + 12
+        width: singleKey.width - 2 * x
+        visible: text !== ""
+        text: singleKey.captureNote
+        wrapMode: Text.WordWrap
+        font.family: singleKey.fontFamily
+        font.pixelSize: singleKey.fontMinSize
+        color: "#ff9a7a"
     }
 
     DialogButton {
