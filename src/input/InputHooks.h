@@ -7,9 +7,11 @@
 // programs.
 //
 // One set of process-wide state, used on the GUI thread only: the capture
-// backend, the key-down state and the three handlers. Start-up calls init,
-// registers the handlers and shows the main window; after the event loop it
-// calls remove. The key-down state and the handlers are never cleared.
+// backend, the key-down state and the three handlers. Start-up registers the
+// handlers; the capture switch (KeyCaptureControl) calls init when the scene
+// asks for keys and remove when it no longer does, and start-up calls remove
+// once more after the event loop. The key-down state and the handlers are
+// never cleared.
 
 #include "CopyDataWarning.h"
 #include "HookEvents.h"
