@@ -78,8 +78,6 @@ public slots:
     void setMacroIndex(QVariant name, QVariant macroIndex);
     QVariantList getKeydefine(QVariant matrixId);
     void changeMacroFileIndex(QVariant macroIndex);
-    // Milliseconds of a monotonic clock, for the time between recorded keys.
-    QVariant monotonicTime();
     void saveGundata(QVariantList src6);
     void modifyGundata(QVariant modifyType, QVariantList src6);
     QVariantList getGunData(QVariant name);
@@ -126,6 +124,8 @@ public slots:
     // Whether writes asked of the mouse are still on their way; the scene's
     // busy lock lasts until they are not.
     bool transfersPending();
+    // Milliseconds of a monotonic clock, for the time between recorded keys.
+    QVariant monotonicTime();
     // Whether the desktop applies the scroll lines; otherwise the profile
     // alone keeps them, and the scene says so.
     bool hasDesktopScrollLines();

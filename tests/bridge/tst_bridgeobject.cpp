@@ -45,7 +45,7 @@ void tst_BridgeObject::slotTable()
         "ui_91H_GetDPISelect()", "mouseSetProfile(uint)", "mouseReadProfile(uint)"};
     QCOMPARE(expected.size(), 64);
     // This program's own slots follow the original set.
-    expected << QStringList{"transfersPending()", "hasDesktopScrollLines()", "setKeyCapture(bool)",
+    expected << QStringList{"transfersPending()", "monotonicTime()", "hasDesktopScrollLines()", "setKeyCapture(bool)",
                             "fireModeEntryShown()"};
     const QMetaObject &mo = myQQuickView::staticMetaObject;
     QCOMPARE(QByteArray(mo.className()), QByteArray("myQQuickView"));
