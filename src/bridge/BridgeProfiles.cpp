@@ -111,6 +111,9 @@ bool myQQuickView::replaceProfileFile(int profile, const QString &source)
         QFile::remove(staging);
         return false;
     }
+    // The copy keeps the source's mode; an installed factory profile may be
+    // read-only, the user's profile must not be, or later changes are lost.
+    QFile::setPermissions(staging, QFile::permissions(staging) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     profileSettings.removeAt(profile);
     old->deleteLater();
     QFile::remove(name);

@@ -52,6 +52,7 @@ private slots:
     void quickCopiesOfEqualSize();
     void resetProfile();
     void resetWithoutFactoryFileKeepsProfile();
+    void resetFromReadOnlyFactoryFileStaysWritable();
     void exportImportRoundTrip();
     void exportWithOneMacroAndOverExistingFile();
     void cancelledDialogs();
@@ -256,6 +257,22 @@ void tst_Profiles::resetWithoutFactoryFileKeepsProfile()
     settle();
     QCOMPARE(view.getXYSensitive(0).toInt(), 7);
     QVERIFY(profileBytes(view, 0).contains("0=7"));
+}
+
+void tst_Profiles::resetFromReadOnlyFactoryFileStaysWritable()
+{
+    // An installed factory profile may be read-only; the user's copy of it
+    // must take later changes.
+    Workspace ws;
+    QFile::setPermissions("./modules/setting/pD.bin",
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    myQQuickView view;
+    view.resetProfile(0);
+    const QString profile = view.profileSettings.at(0)->fileName();
+    QVERIFY(QFileInfo(profile).permissions() & QFileDevice::WriteOwner);
+    view.setXYSensitive(0, 8.0);
+    settle();
+    QVERIFY(profileBytes(view, 0).contains("0=8"));
 }
 
 void tst_Profiles::exportImportRoundTrip()
