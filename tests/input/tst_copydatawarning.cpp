@@ -84,9 +84,10 @@ void TestCopyDataWarning::floodShowsOneBoxWithoutNestedLoop()
 {
     Presenter presenter;
     bool eventLoopRan = false;
-    QTimer::singleShot(0, [&] { eventLoopRan = true; });
+    // Both timers belong to the presenter, so neither outlives this test.
+    QTimer::singleShot(0, &presenter, [&] { eventLoopRan = true; });
     // Should a post ever run an event loop, this ends it instead of hanging.
-    QTimer::singleShot(2000, [] {
+    QTimer::singleShot(2000, &presenter, [] {
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
     });
