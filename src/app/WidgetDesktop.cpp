@@ -53,9 +53,11 @@ void Widget::addDesktopActions(QMenu *menu)
     QMenu *languages = menu->addMenu(chinese ? QStringLiteral("语言") : tr("Language"));
     languages->menuAction()->setObjectName(QStringLiteral("trayLanguage"));
     auto *group = new QActionGroup(languages);
-    for (const auto &[name, value] : {std::pair{QStringLiteral("English"), englishLanguage},
-                                      std::pair{QStringLiteral("简体中文"), chineseLanguage}}) {
-        QAction *choice = languages->addAction(name);
+    for (const auto &entry : {std::pair{QStringLiteral("English"), englishLanguage},
+                              std::pair{QStringLiteral("简体中文"), chineseLanguage}}) {
+        // A plain copy: clang does not let a lambda capture a structured binding.
+        const QString value = entry.second;
+        QAction *choice = languages->addAction(entry.first);
         choice->setCheckable(true);
         choice->setChecked(chinese == (value == chineseLanguage));
         group->addAction(choice);
