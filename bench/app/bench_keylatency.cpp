@@ -7,6 +7,7 @@
 #include "HookHandlers.h"
 #include "InputHooks.h"
 #include "VirtualHidBus.h"
+#include "StageRuntime.h"
 #include "Widget.h"
 #include "XvfbServer.h"
 #include "myQQuickView.h"
@@ -31,19 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The program reads its runtime files from its working directory.
-void stageRuntime(const QString &to)
-{
-    const QString from = QStringLiteral(QX4_SHIPPED_MODULES);
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QStringLiteral("/modules") + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "Hid_Thread.h"
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
+#include "StageRuntime.h"
 #include "Widget.h"
 #include "myQQuickView.h"
 
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The program reads its runtime files from its working directory.
-void stageRuntime(const QString &to)
-{
-    const QString from = QStringLiteral(QX4_SHIPPED_MODULES);
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QStringLiteral("/modules") + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
-}
 
 struct Journey {
     const char *name;
