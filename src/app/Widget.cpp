@@ -178,9 +178,10 @@ void Widget::deviceLost()
     // change; look again after the usual delay, as if it had sent one.
     QTimer::singleShot(deviceCheckDelayMs, this, [this] {
         const QStringList names = view()->globalSettings->value(QStringLiteral("common/product_name")).toStringList();
-        if (!hidThread.watchRunning
+        // A device change that already asked for a check is not put off.
+        if (!hidThread.watchRunning && !deviceCheckTimer.isActive()
             && hidThread.mouseListed(readDeviceTable(QString::fromLatin1(deviceTableResource), names).entries))
-            deviceCheckTimer.start();  // one check, also when a device change asks for it too
+            deviceCheckTimer.start();
     });
 }
 
