@@ -74,6 +74,16 @@ void myQQuickView::rewriteProfile()
         QMetaObject::invokeMethod(root, "rewriteProfile", Qt::QueuedConnection);
 }
 
+bool myQQuickView::switchProfile(int no)
+{
+    QQuickItem *root = rootObject();
+    QVariant done = false;
+    if (!root || !QMetaObject::invokeMethod(root, "switchProfile", Qt::DirectConnection, Q_RETURN_ARG(QVariant, done),
+                                            Q_ARG(QVariant, no)))
+        return false;
+    return done.toBool();
+}
+
 void myQQuickView::sendKeyboardEvent(bool isDown, int usbCode)
 {
     if (QQuickItem *root = rootObject())

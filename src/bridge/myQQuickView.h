@@ -42,6 +42,10 @@ public:
     // The scene's "rewriteProfile": every setting of the current profile
     // goes to the mouse again (queued).
     void rewriteProfile();
+    // Asks the scene to make stored profile no current, as the profile page
+    // would; false when the scene refuses (not started, a dialog open, busy,
+    // no such profile). Runs on the GUI thread, synchronously.
+    bool switchProfile(int no);
     void sendMouseEvent(bool isDown, uint mouseCode, int x, int y);
 
     // Seams for the desktop: null restores the standard ones. Not owned.

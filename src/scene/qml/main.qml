@@ -224,6 +224,27 @@ Item {
         initPanels(true)
     }
 
+    // Makes a stored profile current from outside the scene (the application
+    // in front, the command line) exactly as picking its row on the profile
+    // page and closing the page would: the scene follows and the whole profile
+    // goes to the mouse once. Refused (false) before power-on, while a dialog
+    // or the profile page is open, while the busy lock holds, and for a number
+    // the profile list does not have. The current profile asked again is true
+    // and writes nothing.
+    function switchProfile(no) {
+        if (!isPowerOn || mainMask.visible || profileMain.visible || protectUIItem.isBusy)
+            return false
+        var row = profileMain.rowOfNumber(no)
+        if (row < 0)
+            return false
+        if (no === profileNo)
+            return true
+        profileMain.currentRow = row
+        profileSelected(no)
+        profileClosed()
+        return true
+    }
+
     function maskPressed() {
         if (profileMain.visible)
             profileMain.profileEditorFocus()
