@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
-#include <QDebug>
+#include "LogCategories.h"
+
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -138,7 +139,7 @@ std::optional<QString> SingleInstance::fallbackFolder(const QString &tempDir)
         return std::nullopt;
     struct stat info {};
     if (lstat(path.constData(), &info) != 0 || !isPrivateDirectory(info)) {
-        qDebug().noquote() << QStringLiteral("Single instance: %1 is not a private folder of this user").arg(folder);
+        qCWarning(lcDesktop).noquote() << QStringLiteral("Single instance: %1 is not a private folder of this user").arg(folder);
         return std::nullopt;
     }
     return folder;
@@ -179,7 +180,7 @@ bool SingleInstance::connectToOwnUser(QLocalSocket &socket, int timeoutMs)
         return false;
     if (peerIsSameUser(socket.socketDescriptor()))
         return true;
-    qDebug().noquote() << QStringLiteral("Single instance: %1 belongs to another user").arg(socketPath);
+    qCWarning(lcDesktop).noquote() << QStringLiteral("Single instance: %1 belongs to another user").arg(socketPath);
     socket.abort();
     return false;
 }
@@ -243,11 +244,11 @@ void SingleInstance::acceptConnection()
 {
     while (QLocalSocket *socket = server.nextPendingConnection()) {
         if (!peerIsSameUser(socket->socketDescriptor())) {
-            qDebug() << "Single instance: connection of another user refused";
+            qCWarning(lcDesktop) << "Single instance: connection of another user refused";
             socket->abort();
             socket->deleteLater();
         } else if (connections >= maxConnections) {
-            qDebug() << "Single instance: too many connections, one refused";
+            qCWarning(lcDesktop) << "Single instance: too many connections, one refused";
             socket->abort();
             socket->deleteLater();
         } else {
@@ -267,7 +268,7 @@ void SingleInstance::serve(QLocalSocket *socket)
     auto *timeout = new QTimer(socket);
     timeout->setSingleShot(true);
     connect(timeout, &QTimer::timeout, socket, [socket] {
-        qDebug() << "Single instance: connection timed out";
+        qCWarning(lcDesktop) << "Single instance: connection timed out";
         socket->abort();
         socket->deleteLater();
     });
@@ -285,7 +286,7 @@ void SingleInstance::serve(QLocalSocket *socket)
             qsizetype used = 0;
             const FrameReader::State state = reader->feed(chunk, qsizetype(got), used);
             if (state == FrameReader::State::Failed) {
-                qDebug() << "Single instance: oversize frame, connection dropped";
+                qCWarning(lcDesktop) << "Single instance: oversize frame, connection dropped";
                 socket->abort();
                 socket->deleteLater();
                 return;

@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QWidget>
 
-Q_LOGGING_CATEGORY(lcStartup, "qx4.startup", QtWarningMsg)
-
 namespace StartupMarks {
 
 namespace {

@@ -6,11 +6,10 @@
 // time line, and the time since the first mark:
 //   qx4.startup: mark <clock ms> <ms since first mark> <what>
 
-#include <QLoggingCategory>
+#include "LogCategories.h"
 
 class QWidget;
 
-Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 namespace StartupMarks {
 

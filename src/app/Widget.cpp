@@ -3,7 +3,7 @@
 #include "CopyDataWarning.h"
 #include "DeviceChangeMonitor.h"
 #include "DeviceTable.h"
-#include "InputLog.h"
+#include "LogCategories.h"
 #include "InstallLayout.h"
 #include "LanguageSetting.h"
 #include "LinkState.h"

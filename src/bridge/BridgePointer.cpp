@@ -3,8 +3,9 @@
 
 #include "myQQuickView.h"
 
-#include "PointerSettings.h"
+#include "LogCategories.h"
 #include "PointerLevels.h"
+#include "PointerSettings.h"
 
 #include <QtGlobal>
 #include <QSettings>
@@ -13,7 +14,7 @@ void myQQuickView::setCursorSpeed(uint cursorSpeed)
 {
     current().setValue(QStringLiteral("sensor/cursorSpeed_Kz3"), cursorSpeed);
     if (!pointer().setMouseSpeed(pointerlevels::mouseSpeed(cursorSpeed)))
-        qDebug("setCursorSpeed Failed");
+        qCDebug(lcBridge, "setCursorSpeed Failed");
 }
 
 uint myQQuickView::getCursorSpeed()
@@ -25,7 +26,7 @@ void myQQuickView::setVerticalScrollLines(uint lines)
 {
     current().setValue(QStringLiteral("sensor/verticalScrollLines_Kz3"), lines);
     if (!pointer().setWheelScrollLines(lines))
-        qDebug("setVerticalScrollLines Failed");
+        qCDebug(lcBridge, "setVerticalScrollLines Failed");
 }
 
 bool myQQuickView::hasDesktopScrollLines()
@@ -42,7 +43,7 @@ void myQQuickView::setDoubleClickSpeed(uint speed)
 {
     current().setValue(QStringLiteral("sensor/doubleClickSpeed_Kz3"), speed);
     if (!pointer().setDoubleClickTime(pointerlevels::doubleClickTime(speed)))
-        qDebug("setDoubleClickSpeed Failed");
+        qCDebug(lcBridge, "setDoubleClickSpeed Failed");
 }
 
 uint myQQuickView::getDoubleClickSpeed()
@@ -54,19 +55,19 @@ void myQQuickView::setAcceleration(bool acceleration)
 {
     PointerSettings::MouseParameters parameters{};
     if (!pointer().getMouseParameters(parameters)) {
-        qDebug("setAcceleration Failed");
+        qCDebug(lcBridge, "setAcceleration Failed");
         return;
     }
     parameters[2] = acceleration ? 1 : 0;
     if (!pointer().setMouseParameters(parameters))
-        qDebug("setAcceleration Failed");
+        qCDebug(lcBridge, "setAcceleration Failed");
 }
 
 bool myQQuickView::getAcceleration()
 {
     PointerSettings::MouseParameters parameters{};
     if (!pointer().getMouseParameters(parameters)) {
-        qDebug("getAcceleration Failed");
+        qCDebug(lcBridge, "getAcceleration Failed");
         return false;
     }
     return parameters[2] != 0;

@@ -1,6 +1,7 @@
 #include "DeviceTable.h"
 
-#include <QDebug>
+#include "LogCategories.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ int entryCount(const QSettings &ini)
 {
     const qlonglong total = ini.value(QStringLiteral("common/total"), 0).toLongLong();
     if (total > maxEntries) {
-        qDebug().noquote() << QStringLiteral("Device table: %1 entries announced, reading the first %2")
+        qCDebug(lcLink).noquote() << QStringLiteral("Device table: %1 entries announced, reading the first %2")
                                   .arg(total)
                                   .arg(maxEntries);
         return maxEntries;

@@ -7,9 +7,9 @@
 
 #include "Hid_Thread.h"
 
+#include "LogCategories.h"
 #include "MouseCommands.h"
 
-#include <QDebug>
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ Payload copyPayload(const uchar *src, int n)
 }
 }  // namespace
 
-void Hid_Thread::linkFailed(const char *text) { qDebug().noquote() << QString::fromLatin1(text); }
+void Hid_Thread::linkFailed(const char *text) { qCDebug(lcLink).noquote() << QString::fromLatin1(text); }
 
 void Hid_Thread::postCommand(const char *failure, std::function<bool()> transfer)
 {

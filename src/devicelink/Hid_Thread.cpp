@@ -4,9 +4,9 @@
 #include "HidInterfaces.h"
 #include "LinkOwner.h"
 #include "LinkState.h"
+#include "LogCategories.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -133,7 +133,7 @@ void Hid_Thread::chkDeviceIsEnCode()
     // a query dropped for a busy link leaves the challenge untouched.
     const bool exchanged = querySecrecyCode(echo[0], echo[1], echo[2], echo[3]);
     if (exchanged && std::equal(echo, echo + 4, challenge)) {
-        qDebug().noquote() << QStringLiteral("Device Connect");
+        qCDebug(lcLink).noquote() << QStringLiteral("Device Connect");
         if (owner) {
             owner->startScene();
             owner->setViewEnabled(true);
@@ -144,7 +144,7 @@ void Hid_Thread::chkDeviceIsEnCode()
             owner->connected();
         startWatch(curDeviceIndex);
     } else {
-        qDebug().noquote() << QStringLiteral("Device Error");
+        qCDebug(lcLink).noquote() << QStringLiteral("Device Error");
         deviceReady = false;
         if (owner)
             owner->hideWindow();
@@ -177,7 +177,7 @@ void Hid_Thread::watchDevice(int index)
     while (watchRunning) {
         HidHandle *handle = openEventInterface(index);
         if (!handle) {
-            qDebug().noquote() << QStringLiteral("Device removed");
+            qCDebug(lcLink).noquote() << QStringLiteral("Device removed");
             QMetaObject::invokeMethod(this, [this] {
                 if (owner) {
                     owner->setViewEnabled(false);

@@ -1,7 +1,8 @@
 #include "CopyDataWarning.h"
 
+#include "LogCategories.h"
+
 #include <QApplication>
-#include <QDebug>
 #include <QMessageBox>
 
 namespace CopyDataWarning {
@@ -37,7 +38,7 @@ void Presenter::post(const Warning &warning)
     queue.append(warning);
     if (queue.size() > maxWaiting) {
         if (!dropping)
-            qDebug() << "Copy-data warnings come faster than they are closed: the oldest waiting ones are dropped";
+            qCWarning(lcInput) << "Copy-data warnings come faster than they are closed: the oldest waiting ones are dropped";
         dropping = true;
         queue.removeFirst();
     }

@@ -1,7 +1,7 @@
 #include "KeyCaptureControl.h"
 
 #include "InputHooks.h"
-#include "InputLog.h"
+#include "LogCategories.h"
 #include "WindowKeyCapture.h"
 
 KeyCaptureControl::KeyCaptureControl(CaptureSession::Kind kind, std::function<QWindow *()> window) : m_kind(kind)

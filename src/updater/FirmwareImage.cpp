@@ -1,8 +1,8 @@
 #include "FirmwareImage.h"
 
 #include "IspLibrary.h"
+#include "LogCategories.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -36,7 +36,7 @@ LoadedImage loadImage(const QString &fileName)
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug("Open data File fail");
+        qCDebug(lcUpdate, "Open data File fail");
         return image;
     }
     // One byte more than header and buffer hold tells an oversized image part

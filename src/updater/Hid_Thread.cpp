@@ -1,11 +1,11 @@
 #include "Hid_Thread.h"
 
 #include "HidInterfaces.h"
+#include "LogCategories.h"
 #include "MouseBootProtocol.h"
 #include "PacketCipher.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <algorithm>
 
@@ -76,7 +76,7 @@ void Hid_Thread::waitingForToken()
     QCoreApplication::processEvents();
 }
 
-void Hid_Thread::debugText(const char *text) { qDebug().noquote() << QString::fromLatin1(text); }
+void Hid_Thread::debugText(const char *text) { qCDebug(lcUpdate).noquote() << QString::fromLatin1(text); }
 
 uchar Hid_Thread::hidCS(uchar *cmd) { return blockChecksum(cmd); }
 
@@ -106,7 +106,7 @@ bool Hid_Thread::readSecrecyCode()
 bool Hid_Thread::enterBootLoader()
 {
     if (!acquireLink()) {
-        qDebug("enterBootLoader fail");
+        qCDebug(lcUpdate, "enterBootLoader fail");
         return false;
     }
     if (curDeviceIndex == bootloaderDevice) {
@@ -118,7 +118,7 @@ bool Hid_Thread::enterBootLoader()
         return false;  // the request never reached the mouse
     QThread::msleep(30);
     if (!acquireLink()) {
-        qDebug("cmd Failed");
+        qCDebug(lcUpdate, "cmd Failed");
         return false;
     }
     putBlock(bootloaderStatusQuery());

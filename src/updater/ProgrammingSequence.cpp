@@ -1,8 +1,8 @@
 #include "ProgrammingSequence.h"
 
 #include "IspLibrary.h"
+#include "LogCategories.h"
 
-#include <QDebug>
 #include <QThread>
 
 namespace Updater {
@@ -15,7 +15,7 @@ void disconnect() { (void)DisConnectBootloader(); }
 
 bool fail(const char *text)
 {
-    qDebug("%s", text);
+    qCDebug(lcUpdate, "%s", text);
     disconnect();
     return false;
 }

@@ -1,10 +1,10 @@
 #include "Widget.h"
 
 #include "DeviceChangeMonitor.h"
+#include "LogCategories.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDebug>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +89,7 @@ Widget::Widget(DeviceChangeMonitor *changes, QWidget *parent) : QWidget(parent),
         connect(monitor, &DeviceChangeMonitor::deviceArrived, this, &Widget::onDeviceArrived);
         connect(monitor, &DeviceChangeMonitor::deviceRemoved, this, &Widget::onDeviceRemoved);
         if (!monitor->start())
-            qDebug("Device notification fail");
+            qCDebug(lcUpdate, "Device notification fail");
     }
     progressBar->setRange(0, 3 * loaded.pageCount + 2);
     progressBar->setTextVisible(false);
@@ -165,7 +165,7 @@ void Widget::onDeviceRemoved()
 
 void Widget::deviceChangeProc(int deviceIndex)
 {
-    qDebug("Device %d %d", deviceIndex, hid.updateState);
+    qCDebug(lcUpdate, "Device %d %d", deviceIndex, hid.updateState);
     const int device = hid.curDeviceIndex;
     switch (hid.updateState) {
     case WaitingForMouse:
@@ -238,7 +238,7 @@ void Widget::runProgramming()
         exitButton->setEnabled(true);
         hid.updateState = Updated;
         failCount = 0;
-        qDebug("Update Success");
+        qCDebug(lcUpdate, "Update Success");
         showStatus(StatusSuccess);
         progressBar->setValue(3 * loaded.pageCount + 2);
         return;
@@ -250,7 +250,7 @@ void Widget::runProgramming()
     }
     exitButton->setEnabled(true);
     showStatus(StatusFail);
-    qDebug("Update fail");
+    qCDebug(lcUpdate, "Update fail");
     hid.autoRestart = false;
     hid.updateState = NotReady;
 }

@@ -1,3 +1,0 @@
-#include "InputLog.h"
-
-Q_LOGGING_CATEGORY(lcInput, "qx4.input", QtWarningMsg)
