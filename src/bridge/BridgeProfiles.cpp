@@ -6,6 +6,7 @@
 #include "ImportLimits.h"
 #include "MacroStore.h"
 #include "NameLists.h"
+#include "ProfileFollower.h"
 #include "ProfileFileDialogs.h"
 #include "SettingsFiles.h"
 
@@ -90,6 +91,8 @@ void myQQuickView::ui_02H_SetCurrentProfile(int profile)
         return;
     currentProfile = profile;
     globalSettings->setValue(QStringLiteral("Kz3/profileNo"), profile);
+    if (profileFollower)
+        profileFollower->profileMadeCurrent(profile);
 }
 
 bool myQQuickView::replaceProfileFile(int profile, const QString &source)
@@ -188,6 +191,8 @@ void myQQuickView::copyProfile(int destprofile, int srcprofile)
 QVariant myQQuickView::updataNameList(QVariant type, QStringList nameList)
 {
     namelists::write(type.toUInt(), nameList);
+    if (type.toUInt() == namelists::Profiles)
+        keepBindingsOf(nameList);
     return true;
 }
 

@@ -16,6 +16,7 @@
 class Hid_Thread;
 class KeyCaptureControl;
 class PointerSettings;
+class ProfileFollower;
 class ProfileFileDialogs;
 class QFocusEvent;
 class QSettings;
@@ -31,6 +32,8 @@ public:
     Hid_Thread *hidLink = nullptr;
     // Set by the main window: the key capture that setKeyCapture switches.
     KeyCaptureControl *keyCapture = nullptr;
+    // Set by the main window: profiles that follow the application in front.
+    ProfileFollower *profileFollower = nullptr;
     QSettings *globalSettings = nullptr;
     QList<QSettings *> profileSettings;
     int currentProfile = 0;
@@ -140,6 +143,21 @@ public slots:
     QString setKeyCapture(bool on);
     // Developer switch: whether the scene shows the fire-mode manager's entry.
     bool fireModeEntryShown();
+    // Profiles per application (BridgeAppBindings.cpp). The bindings as maps
+    // {"app": name, "profile": number}, in the order they were made.
+    QVariantList appBindings();
+    // app follows profile from now on; false for a blank name or a profile
+    // number the profile list does not have.
+    bool bindApp(QString app, int profile);
+    // False when app had no binding.
+    bool unbindApp(QString app);
+    // The last few applications that were in front, newest first, without ours.
+    QStringList recentApps();
+    // Whether profiles follow the application in front (stored; on by default).
+    bool autoSwitch();
+    void setAutoSwitch(bool on);
+    // Whether this desktop tells which application is in front.
+    bool appFollowAvailable();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -151,6 +169,8 @@ private:
     // object in its place. The old file stays when source cannot be copied.
     bool replaceProfileFile(int profile, const QString &source);
     bool deviceIndexKnown() const;
+    // A profile list was stored: bindings of profiles it no longer has go.
+    void keepBindingsOf(const QStringList &profileNames);
     ProfileFileDialogs &dialogs() const;
     PointerSettings &pointer() const;
 

@@ -46,7 +46,8 @@ void tst_BridgeObject::slotTable()
     QCOMPARE(expected.size(), 64);
     // This program's own slots follow the original set.
     expected << QStringList{"transfersPending()", "monotonicTime()", "hasDesktopScrollLines()", "setKeyCapture(bool)",
-                            "fireModeEntryShown()"};
+                            "fireModeEntryShown()", "appBindings()", "bindApp(QString,int)", "unbindApp(QString)",
+                            "recentApps()", "autoSwitch()", "setAutoSwitch(bool)", "appFollowAvailable()"};
     const QMetaObject &mo = myQQuickView::staticMetaObject;
     QCOMPARE(QByteArray(mo.className()), QByteArray("myQQuickView"));
     QStringList declared;
