@@ -9,6 +9,7 @@
 #include "Widget.h"
 
 #include <QAction>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -64,7 +65,12 @@ class tst_Shell : public QObject {
 private slots:
     // These cases are about a desktop with a notification area (the offscreen
     // platform has none); the one without is tested in tests/desktop.
-    void initTestCase() { Widget::trayHostAvailable = [] { return true; }; }
+    void initTestCase()
+    {
+        Widget::trayHostAvailable = [] { return true; };
+        // The cases read the link's connection texts.
+        QLoggingCategory::setFilterRules(QStringLiteral("qx4.link.debug=true"));
+    }
     void init() { deviceReady = false; }
     void startWithMouse();
     void dpiSwitchBalloons_data();

@@ -8,6 +8,7 @@
 #include "PointerSettings.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTest>
 
@@ -96,6 +97,8 @@ void tst_Pointer::initTestCase()
     QVERIFY(configHome.isValid());
     qputenv("GSETTINGS_BACKEND", "keyfile");
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    // The cases read the texts of settings the desktop refused.
+    QLoggingCategory::setFilterRules(QStringLiteral("qx4.bridge.debug=true"));
 }
 
 void tst_Pointer::levels_data()

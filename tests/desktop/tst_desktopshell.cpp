@@ -11,6 +11,7 @@
 #include "Qx4AppInfo.h"
 
 #include <QAction>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
@@ -88,6 +89,8 @@ QString ruleCommands()
 class tst_DesktopShell : public QObject {
     Q_OBJECT
 private slots:
+    // The cases read the link's connection texts.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("qx4.link.debug=true")); }
     void init()
     {
         deviceReady = false;

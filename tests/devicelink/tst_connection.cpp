@@ -3,6 +3,7 @@
 #include "LinkFixture.h"
 #include "LinkOwner.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 namespace {
@@ -33,6 +34,8 @@ struct Connected : LinkFixture {
 class tst_Connection : public QObject {
     Q_OBJECT
 private slots:
+    // The cases read the link's connection texts.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("qx4.link.debug=true")); }
     void mouseThatEchoesConnects();
     void absentMouseHidesWindow();
     void busyLinkIsNoProof();

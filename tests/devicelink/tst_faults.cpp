@@ -7,6 +7,7 @@
 #include "LinkFixture.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,8 @@ Q_DECLARE_METATYPE(MouseFault)
 class tst_Faults : public QObject {
     Q_OBJECT
 private slots:
+    // The cases read the link's failure texts.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("qx4.link.debug=true")); }
     void profileRead_data();
     void profileRead();
     void answerQuery_data();

@@ -4,6 +4,7 @@
 #include "LinkFixture.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QTest>
 
@@ -19,6 +20,8 @@ long long msBetween(steady_clock::time_point a, steady_clock::time_point b)
 class tst_Transport : public QObject {
     Q_OBJECT
 private slots:
+    // The cases read the link's failure texts.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("qx4.link.debug=true")); }
     void settledWriteKeepsEveryPause_data();
     void settledWriteKeepsEveryPause();
     void failedWriteMidPayload();

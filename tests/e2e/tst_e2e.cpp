@@ -50,6 +50,8 @@ private slots:
         base = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QX4_VIRTUAL_MOUSE", "DISPLAY"})
             base.remove(QString::fromLatin1(name));
+        // The programs' logs are read for the link's connection texts.
+        base.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qx4.link.debug=true"));
         base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
 
         daemon.setProcessEnvironment(base);

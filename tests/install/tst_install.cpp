@@ -107,6 +107,8 @@ void tst_Install::initTestCase()
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QX4_VIRTUAL_MOUSE", "DISPLAY", "XDG_CONFIG_HOME",
                              "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         base.remove(QString::fromLatin1(name));
+    // The configurator's log is read for the link's connection texts.
+    base.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qx4.link.debug=true"));
     const QString home = temp.filePath(QStringLiteral("home"));
     base.insert(QStringLiteral("HOME"), home);
     base.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));

@@ -11,6 +11,7 @@
 #include "Widget.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -109,6 +110,8 @@ struct Flow {
 class TestUpdaterFlow : public QObject {
     Q_OBJECT
 private slots:
+    // The cases read the updater's texts.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("qx4.update.debug=true")); }
     void startup_data();
     void startup();
     void deviceChangeProc_data();

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -23,6 +24,8 @@ using Updater::ImageHeader;
 class TestUpdaterImage : public QObject {
     Q_OBJECT
 private slots:
+    // The cases read the updater's texts.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("qx4.update.debug=true")); }
     void headerIsBigEndian();
     void descrambleFixedBytes_data();
     void descrambleFixedBytes();

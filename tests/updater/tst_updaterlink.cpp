@@ -9,6 +9,7 @@
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <chrono>
@@ -57,6 +58,8 @@ public:
 class TestUpdaterLink : public QObject {
     Q_OBJECT
 private slots:
+    // The cases read the updater's texts.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("qx4.update.debug=true")); }
     void entryCodeIsTheMouseFirmwares();
     void matchDevices_data();
     void matchDevices();
