@@ -178,8 +178,10 @@ private slots:
         base = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QX4_VIRTUAL_MOUSE", "DISPLAY"})
             base.remove(QString::fromLatin1(name));
-        // The programs' logs are read for the link's and the updater's texts.
+        // The programs' logs are read for the link's and the updater's texts,
+        // one message to a line without the category's name.
         base.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qx4.link.debug=true;qx4.update.debug=true"));
+        base.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
         base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
 
         const QString daemonLog = temp.filePath(QStringLiteral("daemon.log"));
