@@ -10,6 +10,8 @@
 // its bytes come in, so a local sender can neither redirect the guard nor make
 // the configurator hold or re-read a huge message.
 
+#include "LocalFrames.h"
+
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
@@ -28,27 +30,10 @@ namespace SingleInstanceWire {
 // 32-bit number followed by the copy-data bytes.
 constexpr quint32 maxBodySize = 16 * 1024;  // a warning text needs a few KiB
 
-// Reads frames from bytes as they arrive, without going back over what it has
-// already taken. Once a header announces more than maxBodySize it fails for
-// good, and the connection is to be dropped.
-class FrameReader {
+// The shared frame reader (LocalFrames.h) with this channel's limit.
+class FrameReader : public localframes::FrameReader {
 public:
-    enum class State { NeedMore, Frame, Failed };
-
-    // Takes at most what the current header or body still needs from data and
-    // reports how many bytes it took in used. After Frame, takeFrame gives it.
-    State feed(const char *data, qsizetype size, qsizetype &used);
-    QByteArray takeFrame();
-    // Bytes still needed to finish the header or body in progress.
-    qsizetype wanted() const;
-    bool failed() const { return broken; }
-
-private:
-    QByteArray header;
-    QByteArray body;
-    std::optional<quint32> length;
-    bool complete = false;
-    bool broken = false;
+    FrameReader() : localframes::FrameReader(SingleInstanceWire::maxBodySize) {}
 };
 
 struct Message {
@@ -58,7 +43,7 @@ struct Message {
     QByteArray bytes;     // CopyData
 };
 
-QByteArray encodeFrame(const QByteArray &body);
+using localframes::encodeFrame;
 QByteArray textBody(const QString &text);
 QByteArray copyDataBody(quint32 number, const QByteArray &bytes);
 // The message a frame body carries; nothing for an unknown kind or a short body.

@@ -4,6 +4,7 @@
 // the first device check, then the event loop.
 
 #include "CommandLine.h"
+#include "ControlServer.h"
 #include "DeviceChangeMonitor.h"
 #include "HookHandlers.h"
 #include "InputHooks.h"
@@ -116,6 +117,10 @@ int main(int argc, char *argv[])
             window.watchDeviceChanges(monitor);
             monitor->start();
         }
+
+        // qx4ctl's channel: scripts reach the scene through it.
+        control::ControlServer controlChannel(window.view());
+        controlChannel.listen();
 
         StartupMarks::mark("input hooks");
         // The help menu's version row.

@@ -245,6 +245,61 @@ Item {
         return true
     }
 
+    // ---- changes from outside the window (the command line) ----
+    // Each does what the user's hand on the page does, so the panels, the
+    // profile file and the mouse agree afterwards.
+
+    // Why such a change cannot be made now: "starting" before power-on,
+    // "busy" while the busy lock holds, "dialog" while a dialog or the
+    // profile page is open; empty when it can.
+    function outsideChangeRefusal() {
+        if (!isPowerOn)
+            return "starting"
+        if (protectUIItem.isBusy)
+            return "busy"
+        if (mainMask.visible || profileMain.visible)
+            return "dialog"
+        return ""
+    }
+
+    // DPI stage `stage` (0 to 7) set to `value`, as with its slider: the
+    // whole stage set is stored and sent, and the panel shows it.
+    function setDpiStage(stage, value) {
+        var values = dpiSettingMain.valueForDpi()
+        if (outsideChangeRefusal() !== "" || stage < 0 || stage >= values.length)
+            return false
+        values[stage] = value
+        ui_View.ui_11H_SetDPISet(7, [0, 0, 0, 0, 0, 0, 0, 0], values, dpiSettingMain.valueForDpiSelect())
+        dpiSettingMain.init(false)
+        return true
+    }
+
+    // The report interval (1, 2, 4 or 8 ms) chosen as on the dial: the root
+    // writes it when it changes.
+    function setReportRate(interval) {
+        if (outsideChangeRefusal() !== "")
+            return false
+        reprotRateMain.reportValue = interval
+        return true
+    }
+
+    // The profile page's Load and Save for the current profile; the file
+    // comes from the bridge's file dialogs, which the caller has pointed at
+    // a file.
+    function importProfile() {
+        if (outsideChangeRefusal() !== "")
+            return false
+        profileMain.importProfile()
+        return true
+    }
+
+    function exportProfile() {
+        if (outsideChangeRefusal() !== "")
+            return false
+        profileMain.exportProfile()
+        return true
+    }
+
     function maskPressed() {
         if (profileMain.visible)
             profileMain.profileEditorFocus()
