@@ -2,12 +2,13 @@
 # Installs the Debian 12 packages that building, running and testing need:
 # libxkbcommon-dev lets Qt's CMake package find XKB (else it says "Could NOT
 # find XKB"); desktop-file-utils and appstream validate the desktop files;
-# dpkg-dev gives "cpack -G DEB" the package dependencies of the programs.
+# dpkg-dev gives "cpack -G DEB" the package dependencies of the programs;
+# qt6-declarative-dev-tools brings qmlcachegen, which compiles the scene, and qmllint.
 # Runs apt-get only when something is missing, so a prepared machine pays nothing.
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-declarative-dev libqt6opengl6-dev
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qttest
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev libglib2.0-dev
   xvfb xauth dbus gsettings-desktop-schemas
