@@ -8,6 +8,7 @@
 #include "LanguageSetting.h"
 #include "LinkState.h"
 #include "NotificationText.h"
+#include "ProfileFollower.h"
 #include "SceneGraph.h"
 #include "StartupMarks.h"
 #include "UserEvent.h"
@@ -46,6 +47,7 @@ Widget::Widget(QWidget *parent, HidBackend *backend)
     StartupMarks::mark("scene loaded");
     view()->hidLink = &hidThread;
     setUpKeyWatch();
+    setUpProfileFollower();
     SceneGraph::releaseWhileHidden(this, view());
     StartupMarks::markFirstPaint(view(), "view first painted");
 
@@ -132,6 +134,8 @@ void Widget::customEvent(QEvent *event)
 {
     if (event->type() == QEvent::User && static_cast<UserEvent *>(event)->code == UserEvent::sceneInitialised) {
         view()->runUI();
+        // After the power-on's own profile change: what changes now is the user's.
+        profileFollower->sceneStarted();
         // "run" is queued: this comes after it, and so after the power-on reads.
         QMetaObject::invokeMethod(this, [] { StartupMarks::mark("power-on done"); }, Qt::QueuedConnection);
     }

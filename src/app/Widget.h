@@ -18,6 +18,7 @@
 
 class DeviceChangeMonitor;
 class QMenu;
+class ProfileFollower;
 class Ui_Controler;
 class myQQuickView;
 
@@ -32,6 +33,8 @@ public:
     Ui_Controler *uiControler = nullptr;
     Hid_Thread hidThread;
     QSystemTrayIcon *trayIcon = nullptr;
+    // Profiles that follow the application in front (WidgetAppFollow.cpp).
+    ProfileFollower *profileFollower = nullptr;
 
     myQQuickView *view() const;
     // "common/language" of the global settings.
@@ -82,6 +85,9 @@ private:
     void buildTrayIcon();
     // Tray menu entries above "Quit": Show, Start at login, Language (WidgetDesktop.cpp).
     void addDesktopActions(QMenu *menu);
+    void setUpProfileFollower();
+    // The tray's "Switch profiles by application" (WidgetAppFollow.cpp).
+    void addAppFollowAction(QMenu *menu);
     // A balloon of the icon, or a desktop notification where the icon cannot show one.
     void notify(const QString &title, const QString &text);
     // After a failed device check: a mouse this user may not open is

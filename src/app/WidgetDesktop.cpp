@@ -49,6 +49,8 @@ void Widget::addDesktopActions(QMenu *menu)
         }
     });
 
+    addAppFollowAction(menu);
+
     // The choice is stored in the global settings and applies at the next start.
     QMenu *languages = menu->addMenu(chinese ? QStringLiteral("语言") : tr("Language"));
     languages->menuAction()->setObjectName(QStringLiteral("trayLanguage"));

@@ -26,6 +26,10 @@ void ProfileFollower::sceneStarted()
     if (m_started)
         return;
     m_started = true;
+    // The first start that follows applications: the profile the scene
+    // restored is the user's own, no automatic switch has been made yet.
+    if (appbindings::userProfile(-1) < 0)
+        appbindings::setUserProfile(m_scene.current());
     m_debounce.start();
 }
 
