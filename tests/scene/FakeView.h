@@ -56,6 +56,12 @@ class FakeView : public QObject {
     Q_PROPERTY(bool fireModeEntry MEMBER fireModeEntry)
     // Writes still queued for the mouse, as the link would count them.
     Q_PROPERTY(int pendingTransfers MEMBER pendingTransfers)
+    // Profiles per application: the stored bindings ({app, profile} maps),
+    // the applications that were in front, and what the bridge says of following.
+    Q_PROPERTY(QVariantList appBindingList MEMBER appBindingList)
+    Q_PROPERTY(QStringList recentAppList MEMBER recentAppList)
+    Q_PROPERTY(bool appFollow MEMBER appFollow)
+    Q_PROPERTY(bool autoSwitchOn MEMBER autoSwitchOn)
 public:
     QStringList calls() const { return log; }
     bool isEnabled() const { return enabled; }
@@ -79,6 +85,10 @@ public:
     QString selectGun;
     bool desktopScrollLines = true;
     bool fireModeEntry = false;
+    QVariantList appBindingList;
+    QStringList recentAppList;
+    bool appFollow = true;
+    bool autoSwitchOn = true;
 
 public slots:
     void clear()
@@ -137,6 +147,23 @@ public slots:
     bool hasDesktopScrollLines() { return desktopScrollLines; }
     // Not logged: a developer switch read once at power-on.
     bool fireModeEntryShown() { return fireModeEntry; }
+    // Profiles per application; the reads are not logged, the changes are.
+    QVariantList appBindings() { return appBindingList; }
+    QStringList recentApps() { return recentAppList; }
+    bool appFollowAvailable() { return appFollow; }
+    bool autoSwitch() { return autoSwitchOn; }
+    bool bindApp(QString app, int profile)
+    {
+        note(QStringLiteral("bindApp %1 %2").arg(app).arg(profile));
+        unbindSilently(app);
+        appBindingList << QVariantMap{{QStringLiteral("app"), app}, {QStringLiteral("profile"), profile}};
+        return true;
+    }
+    bool unbindApp(QString app)
+    {
+        note(QStringLiteral("unbindApp %1").arg(app));
+        return unbindSilently(app);
+    }
     // A group of a shipped language file, read the way the bridge reads it, so
     // tests can show the real texts.
     QStringList iniGroup(const QString &path, const QString &group)
@@ -306,6 +333,14 @@ private:
         log << call;
         emit callsChanged();
         return result;
+    }
+    bool unbindSilently(const QString &app)
+    {
+        const qsizetype before = appBindingList.size();
+        appBindingList.removeIf([&app](const QVariant &b) {
+            return b.toMap().value(QStringLiteral("app")).toString().compare(app, Qt::CaseInsensitive) == 0;
+        });
+        return appBindingList.size() < before;
     }
     QStringList log;
     bool enabled = true;

@@ -231,6 +231,7 @@ Rectangle {
     function profileEditorFocus() {
         commitRename()
         contextMenu.visible = false
+        bindingPanel.closeMenu()
     }
 
     function rowClicked(row, button, point) {
@@ -414,6 +415,19 @@ Rectangle {
             hoverEnabled: true
             onClicked: button.clicked()
         }
+    }
+
+    // The applications the selected profile follows.
+    AppBindingPanel {
+        id: bindingPanel
+        objectName: "bindingPanel"
+        x: 0
+        y: 400
+        profile: page.profileNo
+        language: page.language
+        fontFamily: page.fontFamily
+        fontNormalSize: page.fontNormalSize
+        fontColor: page.fontColor
     }
 
     PageButton {
