@@ -318,19 +318,35 @@ ControlCommands::Outcome ControlCommands::importProfile(const QString &path)
                 true);
 }
 
-ControlCommands::Outcome ControlCommands::bind(const QString &, const QString &)
+// Bindings need neither the mouse nor the scene: the bridge keeps them
+// beside the profiles, and the follower reads them from there.
+ControlCommands::Outcome ControlCommands::bind(const QString &app, const QString &profile)
 {
-    return {refused(QStringLiteral("bindings are not available")), false};
+    const QList<ProfileRow> rows = profileRows(view->getNameList(2));
+    const std::optional<qsizetype> row = rowNamed(rows, profile);
+    if (!row)
+        return {refused(QStringLiteral("no profile is named or numbered \"%1\"").arg(profile)), false};
+    if (app.trimmed().isEmpty() || !view->bindApp(app, rows[*row].number))
+        return {refused(QStringLiteral("\"%1\" cannot be bound to a profile").arg(app)), false};
+    return done({{QStringLiteral("app"), app}, {QStringLiteral("profile"), profileObject(rows[*row].number)}});
 }
 
-ControlCommands::Outcome ControlCommands::unbind(const QString &)
+ControlCommands::Outcome ControlCommands::unbind(const QString &app)
 {
-    return {refused(QStringLiteral("bindings are not available")), false};
+    if (!view->unbindApp(app))
+        return {refused(QStringLiteral("\"%1\" is bound to no profile").arg(app)), false};
+    return done({{QStringLiteral("app"), app}});
 }
 
 ControlCommands::Outcome ControlCommands::bindings()
 {
-    return {refused(QStringLiteral("bindings are not available")), false};
+    QJsonArray list;
+    for (const QVariant &entry : view->appBindings()) {
+        const QVariantMap binding = entry.toMap();
+        list << QJsonObject{{QStringLiteral("app"), binding.value(QStringLiteral("app")).toString()},
+                            {QStringLiteral("profile"), profileObject(binding.value(QStringLiteral("profile")).toInt())}};
+    }
+    return done({{QStringLiteral("bindings"), list}});
 }
 
 }  // namespace control
