@@ -16,7 +16,10 @@ Item {
         "Fast", "Number of Rows", "Scroll one Screen", "Top View", "Side View", "Profiles", "New", "Delete", "Edit",
         "Copy", "Load", "Save", "Reset", "Reset Factroy Setting", "OK", "Cancel", "Color", "Define Color",
         "Kept for the mouse's profile only: this desktop has no scroll-lines setting", "", ""]
-    property int language: 1
+    // English until initUI reads the setting: a Chinese default made every
+    // page lay its Chinese texts out once at creation, loading the CJK font
+    // even for an English start, and then lay them out again in English.
+    property int language: 0
     property bool isPowerOn: false
     property bool isScrollRateFocus: false
     property string fontFamily: "微软雅黑"
