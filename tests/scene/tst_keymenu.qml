@@ -119,6 +119,8 @@ Item {
             menu.keyMenuLang = lang
             menu.init()
             compare(entryText(0), "左键")
+            // A sub-menu's entries exist once it has opened.
+            mouseMove(entry(9), 20, 8)
             compare(entryText(406), "运行")
         }
     }

@@ -84,15 +84,25 @@ Item {
             startScene(data.language)
             var menu = child("keyMenuMain")
             menu.showControl()
-            var entries = menu.allEntries()
-            for (var i = 0; i < entries.length; ++i) {
-                if (entries[i][0] === menu.entryGun)
-                    continue
-                var entry = findChild(menu, "entry" + entries[i][0])
-                var text = findChild(entry, "entryText")
-                verifyFits(text, "entry " + entries[i][0])
-                verify(text.x + text.contentWidth <= entry.width - 1, "entry " + entries[i][0] + " inside its box")
+            // The main entries, then each sub-menu's while it is open.
+            var groups = [menu.mainEntries]
+            for (var s = 0; s < menu.subMenus.length; ++s)
+                groups.push(menu.subMenus[s].entries)
+            var checked = 0
+            for (var g = 0; g < groups.length; ++g) {
+                menu.openSub = g - 1
+                var entries = groups[g]
+                for (var i = 0; i < entries.length; ++i) {
+                    if (entries[i][0] === menu.entryGun)
+                        continue
+                    var entry = findChild(menu, "entry" + entries[i][0])
+                    var text = findChild(entry, "entryText")
+                    verifyFits(text, "entry " + entries[i][0])
+                    verify(text.x + text.contentWidth <= entry.width - 1, "entry " + entries[i][0] + " inside its box")
+                    ++checked
+                }
             }
+            compare(checked, menu.allEntries().length - 1)
             menu.closeControl()
         }
 

@@ -188,8 +188,15 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
             }
-            EntryColumn {
-                entries: modelData.entries
+            // A sub-menu's entries are made when it first opens: most people
+            // never open most of them, and they are most of the menu.
+            onVisibleChanged: if (visible) subEntries.active = true
+            Loader {
+                id: subEntries
+                active: false
+                sourceComponent: EntryColumn {
+                    entries: modelData.entries
+                }
             }
         }
     }
