@@ -8,8 +8,8 @@
 #include "InputHooks.h"
 #include "VirtualHidBus.h"
 #include "StageRuntime.h"
-#include "Widget.h"
-#include "XvfbServer.h"
+#include "app/Widget.h"
+#include "support/XvfbServer.h"
 #include "myQQuickView.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(10, atoi(argv[1])) : 1000;
 
-    XvfbServer xvfb;
+    support::XvfbServer xvfb;
     QString error;
     if (!xvfb.start(&error)) {
         std::fprintf(stderr, "bench_keylatency: %s\n", qPrintable(error));

@@ -1,10 +1,11 @@
 #include "GuiStall.h"
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
 #include "StageRuntime.h"
-#include "Widget.h"
+#include "support/CurrentFolder.h"
+#include "app/Widget.h"
 #include "myQQuickView.h"
 
 #include <QDir>
@@ -54,7 +55,9 @@ Result measure(Widget &window, QQuickItem *root, const Journey &journey, int rou
     // The lock may not have started yet when the journey returns: let the
     // scene run one pass first.
     QTest::qWait(20);
-    QTest::qWaitFor([&] { return link.pendingTransfers() == 0 && window.view()->isEnabled(); }, 30000);
+    // Waited out either way: a journey that never settles shows as a long stall.
+    static_cast<void>(
+        QTest::qWaitFor([&] { return link.pendingTransfers() == 0 && window.view()->isEnabled(); }, 30000));
     const qint64 now = clock.nsecsElapsed();
     longest = std::max(longest, now - last);
     return {longest / 1e6, now / 1e6};
@@ -71,9 +74,8 @@ double median(std::vector<double> v)
 bool printGuiStalls(int rounds)
 {
     QTemporaryDir work;
-    const QString previous = QDir::currentPath();
     stageRuntime(work.path());
-    QDir::setCurrent(work.path());
+    const support::CurrentFolder current(work.path());
 
     VirtualHidBus bus;
     bus.plug(std::make_shared<VirtualMouse>(0));
@@ -115,6 +117,5 @@ bool printGuiStalls(int rounds)
             std::printf("goal (no GUI stall over 50 ms): %s\n", allMet ? "met" : "missed");
         }
     }
-    QDir::setCurrent(previous);
     return ok;
 }

@@ -6,7 +6,7 @@
 
 #include "DeviceTable.h"
 #include "GuiStall.h"
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
 

@@ -8,7 +8,7 @@
 #include "HookEvents.h"
 #include "InputHooks.h"
 #include "KeyTables.h"
-#include "XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,7 +131,7 @@ void stampMouse(quint8, bool, qint32, qint32, void *)
 
 bool benchLatency(int samples)
 {
-    XvfbServer xvfb;
+    support::XvfbServer xvfb;
     QString error;
     if (!xvfb.start(&error)) {
         std::printf("latency: %s\n", qPrintable(error));

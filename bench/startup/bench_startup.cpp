@@ -19,11 +19,11 @@
 // (VmRSS) after some idle time, hidden (VmRSS) a while after the window was
 // closed to the notification area. Idle CPU: share of one core meanwhile.
 
-#include "ChildProcess.h"
 #include "ProcessProbe.h"
-#include "TreeCopy.h"
 #include "WindowWatch.h"
-#include "XvfbDisplay.h"
+#include "support/ChildProcess.h"
+#include "support/TreeCopy.h"
+#include "support/XvfbServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +33,9 @@
 
 #include <algorithm>
 #include <cstdio>
+
+using support::ChildProcess;
+using support::copyTree;
 
 namespace {
 
@@ -88,7 +91,7 @@ private:
     void measureHidden(ChildProcess &process, Sample *s);
 
     QTemporaryDir temp;
-    XvfbDisplay display;
+    support::XvfbServer display{QStringLiteral("1280x800x24")};
     WindowWatch watch;
     ChildProcess daemon;
     QProcessEnvironment base;

@@ -1,4 +1,4 @@
-#include "Widget.h"
+#include "app/Widget.h"
 
 #include "CopyDataWarning.h"
 #include "DeviceChangeMonitor.h"

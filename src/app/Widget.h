@@ -3,7 +3,7 @@
 // device-check timer and the notification-area icon; the window controller
 // turns it into the frameless host of the scene.
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "InputHookTarget.h"
 #include "LinkOwner.h"
 #include "ChordGrab.h"

@@ -3,7 +3,7 @@
 // close without a notification area, and the word about a mouse this user
 // may not open.
 
-#include "Widget.h"
+#include "app/Widget.h"
 
 #include "Autostart.h"
 #include "DesktopNotifications.h"

@@ -15,7 +15,7 @@
 #include "SingleInstance.h"
 #include "StartupMarks.h"
 #include "UserFolder.h"
-#include "Widget.h"
+#include "app/Widget.h"
 #include "myQQuickView.h"
 
 #include "Qx4AppInfo.h"

@@ -5,7 +5,7 @@
 
 #include "myQQuickView.h"
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "LogCategories.h"
 #include "NotificationText.h"
 #include "ProfileBlock.h"

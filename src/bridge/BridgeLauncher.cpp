@@ -2,7 +2,7 @@
 
 #include "myQQuickView.h"
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "InstallLayout.h"
 
 #include <QProcess>

@@ -4,7 +4,7 @@
 
 #include "myQQuickView.h"
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "MacroBlock.h"
 #include "MacroReferences.h"
 #include "MacroStore.h"

@@ -1,6 +1,6 @@
 #include "myQQuickView.h"
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "PointerSettings.h"
 #include "ProfileFileDialogs.h"
 #include "SettingsFiles.h"

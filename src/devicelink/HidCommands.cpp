@@ -5,7 +5,7 @@
 // failures are not reported to the caller; a command that cannot get the
 // token writes its failure text to the debug output.
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 
 #include "LogCategories.h"
 #include "MouseCommands.h"

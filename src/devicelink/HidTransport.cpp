@@ -4,7 +4,7 @@
 // state. Every transfer runs on the transfer queue's worker, one at a time;
 // nothing in a transfer processes GUI events.
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 
 #include "LinkState.h"
 #include "PacketCipher.h"

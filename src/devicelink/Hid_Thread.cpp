@@ -1,4 +1,4 @@
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 
 #include "HidBackend.h"
 #include "HidInterfaces.h"

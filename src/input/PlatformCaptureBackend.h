@@ -5,5 +5,5 @@
 
 #include <memory>
 
-// A new, not yet started backend; null when this build has none.
+// A new, not yet started backend (the X11 one; callers still handle none).
 std::unique_ptr<InputCaptureBackend> createPlatformCaptureBackend();

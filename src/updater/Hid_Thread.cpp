@@ -1,4 +1,4 @@
-#include "Hid_Thread.h"
+#include "updater/Hid_Thread.h"
 
 #include "HidInterfaces.h"
 #include "LogCategories.h"

@@ -1,4 +1,4 @@
-#include "Widget.h"
+#include "updater/Widget.h"
 
 #include "DeviceChangeMonitor.h"
 #include "LogCategories.h"

@@ -4,7 +4,7 @@
 // mouse's arrival to its restart with the new firmware.
 
 #include "FirmwareImage.h"
-#include "Hid_Thread.h"
+#include "updater/Hid_Thread.h"
 #include "ProgrammingSequence.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "RemoteDeviceChangeMonitor.h"
 #include "RemoteHidBackend.h"
 #include "RemoteProtocol.h"
-#include "Widget.h"
+#include "updater/Widget.h"
 
 #include "Qx4AppInfo.h"
 

@@ -1,6 +1,6 @@
 #include "Ui_Controler.h"
 
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "LanguageSetting.h"
 #include "myQQuickView.h"
 

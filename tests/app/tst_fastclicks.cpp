@@ -5,7 +5,7 @@
 // every control must still answer afterwards.
 
 #include "BridgeFixture.h"
-#include "Widget.h"
+#include "app/Widget.h"
 
 #include <QQuickItem>
 #include <QSettings>

@@ -3,6 +3,7 @@
 
 #include "SceneGraph.h"
 #include "StartupMarks.h"
+#include "support/MessageLog.h"
 
 #include <QElapsedTimer>
 #include <QQuickWidget>
@@ -11,16 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList captured;
-
-void capture(QtMsgType, const QMessageLogContext &context, const QString &text)
-{
-    captured << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
-}
-
-}  // namespace
+#include <memory>
 
 class SceneGraphTest : public QObject {
     Q_OBJECT
@@ -111,10 +103,10 @@ private slots:
     // start-up benchmark reads, on the monotonic clock.
     void marks()
     {
-        const QtMessageHandler previous = qInstallMessageHandler(capture);
-        captured.clear();
+        QStringList captured;
+        auto log = std::make_unique<support::MessageLog>();
         StartupMarks::mark("quiet");
-        QVERIFY2(captured.isEmpty(), qPrintable(captured.join(QLatin1Char('\n'))));
+        QVERIFY2(log->lines().isEmpty(), qPrintable(log->lines().join(QLatin1Char('\n'))));
 
         QLoggingCategory::setFilterRules(QStringLiteral("qx4.startup.debug=true"));
         QElapsedTimer clock;
@@ -125,7 +117,8 @@ private slots:
         StartupMarks::mark("tray icon");
         const qint64 after = clock.msecsSinceReference() + clock.elapsed();
         QLoggingCategory::setFilterRules(QString());
-        qInstallMessageHandler(previous);
+        captured = log->lines();
+        log.reset();
 
         QCOMPARE(captured.size(), 2);
         const QRegularExpression line(QStringLiteral("^qx4\\.startup: mark (\\d+) (\\d+) (.+)$"));

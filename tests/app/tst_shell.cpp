@@ -6,7 +6,7 @@
 #include "Ui_Controler.h"
 #include "UserEvent.h"
 #include "VirtualBusDeviceChangeMonitor.h"
-#include "Widget.h"
+#include "app/Widget.h"
 
 #include <QAction>
 #include <QLoggingCategory>

@@ -11,8 +11,8 @@
 #include "InputHooks.h"
 #include "SingleInstance.h"
 #include "Ui_Controler.h"
-#include "Widget.h"
-#include "XvfbServer.h"
+#include "app/Widget.h"
+#include "support/XvfbServer.h"
 
 #include <QAbstractItemModel>
 #include <QMessageBox>
@@ -53,7 +53,7 @@ private:
     // The key events the scene received ("down 4", "up 4", ...).
     QStringList sceneKeys() const;
 
-    XvfbServer xvfb;
+    support::XvfbServer xvfb;
     Display *injector = nullptr;
     std::unique_ptr<Workspace> workspace;
     VirtualHidBus bus;

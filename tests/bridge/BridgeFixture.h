@@ -3,8 +3,11 @@
 // the shipped "modules/" tree, and a bridge view wired to the in-process
 // virtual mouse.
 
+#include "support/CurrentFolder.h"
+#include "support/TreeCopy.h"
+
 #include "DeviceTable.h"
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "LinkState.h"
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
@@ -25,29 +28,12 @@
 // shows up in allFiles().
 struct Workspace {
     explicit Workspace(bool withShippedFiles = true)
+        : work(root.path() + QStringLiteral("/a/b/work"))
     {
-        previous = QDir::currentPath();
-        work = root.path() + QStringLiteral("/a/b/work");
         QDir().mkpath(work);
         if (withShippedFiles)
-            copyTree(QStringLiteral(QX4_SHIPPED_MODULES), work + QStringLiteral("/modules"));
-        QDir::setCurrent(work);
-    }
-    ~Workspace() { QDir::setCurrent(previous); }
-
-    static void copyTree(const QString &from, const QString &to)
-    {
-        QDir().mkpath(to);
-        QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString source = it.next();
-            const QString target = to + source.mid(from.size());
-            if (it.fileInfo().isDir())
-                QDir().mkpath(target);
-            else
-                QFile::copy(source, target);
-        }
+            support::copyTree(QStringLiteral(QX4_SHIPPED_MODULES), work + QStringLiteral("/modules"));
+        current = std::make_unique<support::CurrentFolder>(work);
     }
 
     // Every file below the temporary root, relative to it.
@@ -76,7 +62,7 @@ struct Workspace {
 
     QTemporaryDir root;
     QString work;
-    QString previous;
+    std::unique_ptr<support::CurrentFolder> current;
 };
 
 // A bridge on a fresh workspace, its link on the virtual mouse (model 0).

@@ -6,7 +6,7 @@
 #include "Autostart.h"
 #include "BridgeFixture.h"
 #include "Ui_Controler.h"
-#include "Widget.h"
+#include "app/Widget.h"
 
 #include "Qx4AppInfo.h"
 

@@ -1,11 +1,14 @@
 // Every command slot against the virtual mouse: the exact block on the wire,
 // how its payload is cut into reports, and what the mouse ends up storing.
 
-#include "LinkFixture.h"
+#include "support/LinkFixture.h"
 
 #include <QTest>
 
 #include <functional>
+
+using support::LinkFixture;
+using support::countingBlock;
 
 using Command = std::function<void(Hid_Thread &)>;
 using Check = std::function<bool(const VirtualMouse &)>;
@@ -26,7 +29,7 @@ QStringList payloadReports(const uint8_t *data, int len, int reportLength)
     for (int offset = 0; offset < len; offset += chunk) {
         std::vector<uint8_t> r(size_t(reportLength) + 1, 0);
         std::copy_n(data + offset, std::min(chunk, len - offset), r.begin() + 1);
-        out << LinkFixture::hex(r);
+        out << support::hex(r);
     }
     return out;
 }

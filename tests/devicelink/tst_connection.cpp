@@ -1,10 +1,12 @@
 // The connection check and the device watch, seen through the link's owner.
 
-#include "LinkFixture.h"
+#include "support/LinkFixture.h"
 #include "LinkOwner.h"
 
 #include <QLoggingCategory>
 #include <QTest>
+
+using support::LinkFixture;
 
 namespace {
 struct RecordingOwner : LinkOwner {

@@ -4,7 +4,8 @@
 // the link works again as soon as the mouse behaves. Also a device table that
 // announces far more entries than it has.
 
-#include "LinkFixture.h"
+#include "support/LinkFixture.h"
+#include "support/MessageLog.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -12,34 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using support::LinkFixture;
+using support::countingBlock;
+
 namespace {
-
-// The debug texts written while an object of this class lives.
-class DebugCapture {
-public:
-    DebugCapture()
-    {
-        QMutexLocker lock(&mutex);
-        lines.clear();
-        previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    QStringList texts() const
-    {
-        QMutexLocker lock(&mutex);
-        return lines;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &text)
-    {
-        QMutexLocker lock(&mutex);
-        lines << text;
-    }
-    static inline QMutex mutex;
-    static inline QStringList lines;
-    QtMessageHandler previous = nullptr;
-};
 
 // Generous: the link gives up after its own waits (a payload read waits at
 // most Hid_Thread::payloadReadTimeoutMs); this only tells a bounded failure
@@ -107,7 +84,7 @@ void tst_Faults::profileRead()
     QElapsedTimer timer;
     timer.start();
     {
-        DebugCapture debug;
+        support::MessageLog debug;
         f.link.hidXw4_8CH_readProfile(buffer.data(), profileNumber);
         QVERIFY(f.link.waitForTransfers(giveUpWithinMs));
         QVERIFY2(timer.elapsed() < giveUpWithinMs, "the read did not give up");
@@ -133,7 +110,7 @@ void tst_Faults::profileRead()
     const QStringList blocks = f.reports(ReportKind::SetFeature);
     QCOMPARE(blocks.size(), 1);
     const FeatureReport query = CommandPacket(0x8C, {profileNumber}).report();
-    QCOMPARE(blocks[0], LinkFixture::hex({query.begin(), query.end()}));
+    QCOMPARE(blocks[0], support::hex(query));
 
     // The mouse behaves again: so does the link, with the next read.
     f.mouse->injectFault(MouseFault::None);
@@ -172,7 +149,7 @@ void tst_Faults::answerQuery()
     QElapsedTimer timer;
     timer.start();
     {
-        DebugCapture debug;
+        support::MessageLog debug;
         f.link.hid_81H_GetReportRate(rate);
         QVERIFY(f.link.waitForTransfers(giveUpWithinMs));
         QVERIFY2(timer.elapsed() < giveUpWithinMs, "the query did not give up");

@@ -1,8 +1,10 @@
 // Finding the mouse: which table entry is used, and which interfaces it takes.
 
-#include "LinkFixture.h"
+#include "support/LinkFixture.h"
 
 #include <QTest>
+
+using support::LinkFixture;
 
 class tst_Matching : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // Pure protocol pieces: command block framing, checksum, packet cipher.
 
 #include "CommandPacket.h"
-#include "Hid_Thread.h"
+#include "devicelink/Hid_Thread.h"
 #include "PacketCipher.h"
 
 #include <QRandomGenerator>

@@ -1,12 +1,15 @@
 // The transfer machinery: pauses between reports, the busy token, and what
 // every failure leaves behind (token free, interface closed, outputs kept).
 
-#include "LinkFixture.h"
+#include "support/LinkFixture.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QTest>
+
+using support::LinkFixture;
+using support::countingBlock;
 
 using namespace std::chrono;
 
@@ -247,7 +250,7 @@ void tst_Transport::cipherOnTheWire()
     QCOMPARE(QList<int>({c[0], c[1], c[2], c[3]}), QList<int>({0x12, 0x34, 0x56, 0x78}));
     // The mouse deciphered the plain block; the wire carried something else.
     const CommandBlock received = f.mouse->lastBlock(0x00).value();
-    QCOMPARE(LinkFixture::hex({received.begin(), received.end()}), QStringLiteral("00 12 34 56 78 00 00 eb"));
+    QCOMPARE(support::hex(received), QStringLiteral("00 12 34 56 78 00 00 eb"));
     QVERIFY(f.reports(ReportKind::SetFeature).first() != QStringLiteral("00 00 12 34 56 78 00 00 eb"));
 
     // Payload travels plain in both directions.

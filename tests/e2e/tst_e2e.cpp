@@ -3,9 +3,9 @@
 // QX4_VIRTUAL_MOUSE, with the daemon's control command in the role of the
 // hand on the mouse. Each test builds on the ones before it.
 
-#include "ChildProcess.h"
-#include "TreeCopy.h"
-#include "XvfbDisplay.h"
+#include "support/ChildProcess.h"
+#include "support/TreeCopy.h"
+#include "support/XvfbServer.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+using support::ChildProcess;
+using support::copyTree;
 
 namespace {
 
@@ -224,7 +227,7 @@ private:
     }
 
     QTemporaryDir temp;
-    XvfbDisplay display;
+    support::XvfbServer display{QStringLiteral("1280x800x24")};
     ChildProcess daemon;
     ChildProcess configurator;
     QProcessEnvironment base;

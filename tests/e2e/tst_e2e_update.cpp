@@ -6,11 +6,11 @@
 // dump tells what the mouse runs. Each test builds on the ones before it.
 
 #include "AdoptedProcesses.h"
-#include "ChildProcess.h"
-#include "ImageFormat.h"
-#include "TreeCopy.h"
 #include "X11Desktop.h"
-#include "XvfbDisplay.h"
+#include "support/ChildProcess.h"
+#include "support/TreeCopy.h"
+#include "support/XvfbServer.h"
+#include "updater/ImageFormat.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -21,6 +21,9 @@
 
 #include <optional>
 #include <span>
+
+using support::ChildProcess;
+using support::copyTree;
 
 namespace {
 
@@ -330,7 +333,7 @@ private:
     }
 
     QTemporaryDir temp;
-    XvfbDisplay display;
+    support::XvfbServer display{QStringLiteral("1280x800x24")};
     X11Desktop desktop;
     ChildProcess daemon;
     ChildProcess configurator;

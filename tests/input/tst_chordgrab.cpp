@@ -4,7 +4,7 @@
 // grab fail, and stopping gives the chord back.
 
 #include "X11ChordGrab.h"
-#include "XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <QTest>
 
@@ -56,7 +56,7 @@ private slots:
 private:
     void inject(const QList<Step> &steps);
 
-    XvfbServer m_xvfb;
+    support::XvfbServer m_xvfb;
     Display *m_injector = nullptr;
 };
 

@@ -6,7 +6,7 @@
 
 #include "InputHooks.h"
 #include "WindowKeyCapture.h"
-#include "XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -75,7 +75,7 @@ private:
     void sendKey(int evdevCode, bool isDown, bool autoRepeat = false);
     void injectRaw(const QList<int> &codes);
 
-    XvfbServer m_xvfb;
+    support::XvfbServer m_xvfb;
     Display *m_injector = nullptr;
     QWindow m_window;
 };

@@ -6,10 +6,10 @@
 // changes. Also the validators of the installed desktop files and the
 // programs' command lines.
 
-#include "ChildProcess.h"
 #include "PrefixSnapshot.h"
 #include "X11Desktop.h"
-#include "XvfbDisplay.h"
+#include "support/ChildProcess.h"
+#include "support/XvfbServer.h"
 
 #include "Qx4AppInfo.h"
 
@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using support::ChildProcess;
 
 namespace {
 constexpr int startTimeoutMs = 20000;
@@ -75,7 +77,7 @@ private:
     QString prefix;
     QMap<QString, QString> installed;
     QProcessEnvironment base;
-    XvfbDisplay display;
+    support::XvfbServer display{QStringLiteral("1280x800x24")};
     X11Desktop desktop;
     ChildProcess daemon;
     ChildProcess configurator;

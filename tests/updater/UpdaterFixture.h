@@ -1,16 +1,15 @@
 #pragma once
-// Helpers shared by the updater tests: image files, a working folder that
-// holds "data.bin", and the debug output of the code under test.
+// Helpers shared by the updater tests: image files and a working folder that
+// holds "data.bin".
 
-#include "ImageFormat.h"
+#include "support/CurrentFolder.h"
+#include "updater/ImageFormat.h"
 #include "IspProtocol.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QtGlobal>
 
 #include <optional>
 #include <span>
@@ -35,7 +34,7 @@ struct ImageOptions {
     uint16_t pid = 0x0001;
     uint8_t a = 0x5A;
     uint8_t b = 0xC3;
-    std::optional<uint16_t> checksum;  // default: the program's own
+    std::optional<uint16_t> checksum{};  // default: the program's own
 };
 
 inline QByteArray imageFile(const std::vector<uint8_t> &prog, const ImageOptions &options = {})
@@ -55,8 +54,6 @@ inline QByteArray imageFile(const std::vector<uint8_t> &prog, const ImageOptions
 // A temporary folder made the working directory while the object lives.
 class WorkFolder {
 public:
-    WorkFolder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
-    ~WorkFolder() { QDir::setCurrent(previous); }
     bool write(const QByteArray &content, const QString &name = QStringLiteral("data.bin")) const
     {
         QFile f(dir.filePath(name));
@@ -65,36 +62,7 @@ public:
 
 private:
     QTemporaryDir dir;
-    QString previous;
-};
-
-// Collects debug messages while it lives (and still prints them).
-class DebugLog {
-public:
-    DebugLog() { previous = qInstallMessageHandler(&DebugLog::handle); current() = this; }
-    ~DebugLog()
-    {
-        qInstallMessageHandler(previous);
-        current() = nullptr;
-    }
-    QStringList messages;
-
-private:
-    static DebugLog *&current()
-    {
-        static DebugLog *log = nullptr;
-        return log;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (DebugLog *log = current()) {
-            if (type == QtDebugMsg)
-                log->messages << text;
-            if (log->previous)
-                log->previous(type, context, text);
-        }
-    }
-    QtMessageHandler previous = nullptr;
+    support::CurrentFolder current{dir.path()};
 };
 
 }  // namespace UpdaterTest

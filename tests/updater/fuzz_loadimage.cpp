@@ -1,6 +1,6 @@
 // Fuzz target for the image file parser: any byte string must parse without
 // reading outside it, and an accepted parse must describe the file exactly.
-#include "ImageFormat.h"
+#include "updater/ImageFormat.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,12 +3,13 @@
 // each programming step with their retries, and the automatic update of the
 // next mouse.
 #include "UpdaterFixture.h"
+#include "support/MessageLog.h"
 
 #include "VirtualBootloader.h"
 #include "VirtualBusDeviceChangeMonitor.h"
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
-#include "Widget.h"
+#include "updater/Widget.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -212,11 +213,11 @@ void TestUpdaterFlow::deviceChangeProc()
     const QString before = QStringLiteral("(unchanged)");
     f.widget->findChild<QLabel *>("statusLabel")->setText(before);
     QSignalSpy clicked(f.updateButton(), &QPushButton::clicked);
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
 
     QVERIFY(QMetaObject::invokeMethod(f.widget.get(), "deviceChangeProc", Q_ARG(int, device)));
 
-    QCOMPARE(log.messages.value(0), QStringLiteral("Device %1 %2").arg(device).arg(state));
+    QCOMPARE(log.debugTexts().value(0), QStringLiteral("Device %1 %2").arg(device).arg(state));
     QCOMPARE(link.updateState, newState);
     QCOMPARE(link.autoRestart, newAutoRestart);
     QCOMPARE(f.updateButton()->isEnabled(), updateEnabled);
@@ -266,7 +267,7 @@ void TestUpdaterFlow::updateStartedByClick()
 {
     Flow f(Flow::Mouse);
     QSignalSpy values(f.progress(), &QProgressBar::valueChanged);
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
     f.updateButton()->click();
     QCOMPARE(f.status(), QStringLiteral("Enter the bootloader mode..."));
     QCOMPARE(f.blocksTo(0x0001).front().bytes[1], uint8_t(0x00));  // the secrecy query comes first
@@ -279,7 +280,7 @@ void TestUpdaterFlow::updateStartedByClick()
         seen << v.at(0).toInt();
     QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11}));
     QCOMPARE(f.widget->failCount, 0);
-    QVERIFY(log.messages.contains("Update Success"));
+    QVERIFY(log.debugTexts().contains("Update Success"));
     QVERIFY(f.exitButton()->isEnabled());
     QVERIFY(!f.updateButton()->isEnabled());
     QVERIFY(f.flashHoldsProgram());
@@ -343,10 +344,10 @@ void TestUpdaterFlow::failureAtEachStep()
     QFETCH(int, progress);
     Flow f(Flow::Bootloader);
     f.loader->failStep(step);
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
     f.updateButton()->click();
-    QVERIFY(log.messages.contains(text));
-    QVERIFY(!log.messages.contains("Update Success"));
+    QVERIFY(log.debugTexts().contains(text));
+    QVERIFY(!log.debugTexts().contains("Update Success"));
     QCOMPARE(f.progress()->value(), progress);
     QCOMPARE(f.widget->failCount, 1);
     QCOMPARE(f.state(), 2);
@@ -364,9 +365,9 @@ void TestUpdaterFlow::erasingStopsAtFailingPage()
 {
     Flow f(Flow::Bootloader);
     f.loader->failStep(Step::Erase, 2);
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
     f.updateButton()->click();
-    QVERIFY(log.messages.contains("Erase Error"));
+    QVERIFY(log.debugTexts().contains("Erase Error"));
     QCOMPARE(f.loader->requests(Step::Erase), 2);
     QCOMPARE(f.loader->requests(Step::BlankCheck), 0);
     QCOMPARE(f.progress()->value(), 2);
@@ -391,7 +392,7 @@ void TestUpdaterFlow::verifyFailureStillWaits()
 void TestUpdaterFlow::thirdFailureGivesUp()
 {
     Flow f(Flow::Bootloader);
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
     for (int attempt = 1; attempt <= 3; ++attempt) {
         f.loader->failStep(Step::Program);
         if (attempt == 1)
@@ -400,8 +401,8 @@ void TestUpdaterFlow::thirdFailureGivesUp()
             f.runPendingRetry();
         QCOMPARE(f.widget->failCount, attempt);
     }
-    QCOMPARE(log.messages.count("Program Error"), 3);
-    QVERIFY(log.messages.contains("Update fail"));
+    QCOMPARE(log.debugTexts().count("Program Error"), 3);
+    QVERIFY(log.debugTexts().contains("Update fail"));
     QCOMPARE(f.status(), QStringLiteral("Update Fail!"));
     QCOMPARE(f.state(), -1);
     QVERIFY(!f.widget->link().autoRestart);

@@ -1,12 +1,13 @@
 // The firmware image file: header layout, unscrambling, and what the window
 // shows for accepted and refused files.
 #include "UpdaterFixture.h"
+#include "support/MessageLog.h"
 
-#include "FirmwareImage.h"
+#include "updater/FirmwareImage.h"
 #include "IspMcu.h"
 #include "VirtualBusDeviceChangeMonitor.h"
 #include "VirtualHidBus.h"
-#include "Widget.h"
+#include "updater/Widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -165,7 +166,7 @@ void TestUpdaterImage::windowForImage()
         QVERIFY(folder.write(file));
     VirtualHidBus bus;
     HidBackend::install(&bus);
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
     {
         Updater::Widget w(new VirtualBusDeviceChangeMonitor(bus));
         QCOMPARE(w.image().accepted, accepted);
@@ -182,7 +183,7 @@ void TestUpdaterImage::windowForImage()
         }
     }
     HidBackend::install(nullptr);
-    QCOMPARE(log.messages.contains("Open data File fail"), !present);
+    QCOMPARE(log.debugTexts().contains("Open data File fail"), !present);
 }
 
 void TestUpdaterImage::sampleImageIsAccepted()

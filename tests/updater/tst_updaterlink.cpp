@@ -1,9 +1,11 @@
 // The updater's device link against the virtual mouse and bootloader:
 // matching, the bootloader entry, the secrecy query and the transfers.
 #include "UpdaterFixture.h"
+#include "support/Hex.h"
+#include "support/MessageLog.h"
 
-#include "Hid_Thread.h"
-#include "MouseBootProtocol.h"
+#include "updater/Hid_Thread.h"
+#include "updater/MouseBootProtocol.h"
 #include "PacketCipher.h"
 #include "VirtualBootloader.h"
 #include "VirtualHidBus.h"
@@ -17,14 +19,9 @@
 
 using namespace UpdaterTest;
 using Updater::Hid_Thread;
+using support::hex;
 
 namespace {
-
-QString hex(const std::vector<uint8_t> &bytes)
-{
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())).toHex(' '));
-}
 
 // A mouse that answers the secrecy query enciphered with its code, whether
 // the query came plain or not (the firmware's behaviour the updater expects).
@@ -205,10 +202,10 @@ void TestUpdaterLink::enterBootLoaderFailures()
         mouse->shortAnswer(true);
     else
         mouse->setCipher(true, {1, 2, 3, 4, 5, 6});
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
     QVERIFY(!link.enterBootLoader());
     QCOMPARE(int(sent(bus, ReportKind::SetFeature).size()), blocksSent);
-    QCOMPARE(log.messages.contains(text), !text.isEmpty());
+    QCOMPARE(log.debugTexts().contains(text), !text.isEmpty());
     QCOMPARE(bus.openHandles(), 0);
 }
 
@@ -357,10 +354,10 @@ void TestUpdaterLink::shortPayloadReportFailsQuery()
         bus.pushInput(device.get(), 0, std::vector<uint8_t>(16, 0xAB));
     link.payload.fill(0x11);
     link.reportOut = CommandPacket(0x8C, {2}).report();
-    DebugLog log;
+    support::MessageLog log(support::MessageLog::Echo::Yes);
     QVERIFY(link.acquireLink());
     QVERIFY(!link.queryCommand(128));
-    QVERIFY(log.messages.contains(QStringLiteral("Payload report of wrong length")));
+    QVERIFY(log.debugTexts().contains(QStringLiteral("Payload report of wrong length")));
     QVERIFY(link.commandIdle);
     QCOMPARE(bus.openHandles(), 0);
 }

@@ -6,14 +6,11 @@
 // The program also runs the protocol and control-command tests (the other
 // tst_remote*.cpp files).
 
-#include "DeviceTable.h"
-#include "Hid_Thread.h"
-#include "LinkState.h"
+#include "support/LinkFixture.h"
+
 #include "MouseStateDump.h"
 #include "RemoteDeviceChangeMonitor.h"
 #include "RemoteHidBackend.h"
-#include "VirtualHidBus.h"
-#include "VirtualMouse.h"
 #include "VirtualMouseServerThread.h"
 
 #include <QLocalServer>
@@ -32,28 +29,11 @@ QObject *newRemoteControlTest();
 using Exchange = std::function<QString(Hid_Thread &, VirtualMouse &)>;
 Q_DECLARE_METATYPE(Exchange)
 
+using support::countingBlock;
+using support::hex;
+using support::matchDeviceTable;
+
 namespace {
-
-QString hex(const uint8_t *data, size_t size)
-{
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).toHex(' '));
-}
-
-MouseBlock countingBlock(uint8_t start)
-{
-    MouseBlock b{};
-    for (size_t i = 0; i < b.size(); ++i)
-        b[i] = uint8_t(start + i);
-    return b;
-}
-
-// What a device check does before the connection check.
-void match(Hid_Thread &link)
-{
-    const DeviceTable table = readDeviceTable(QString::fromLatin1(deviceTableResource));
-    isEncode = table.isEncode;
-    link.matchDevices(table.entries);
-}
 
 // The reports that crossed a bus, without their times.
 QStringList reports(const VirtualHidBus &bus)
@@ -139,14 +119,14 @@ private slots:
         auto localMouse = std::make_shared<VirtualMouse>(0);
         localBus.plug(localMouse);
         Hid_Thread localLink(&localBus);
-        match(localLink);
+        matchDeviceTable(localLink);
         const QString local = exchange(localLink, *localMouse);
 
         Daemon daemon;
         QVERIFY(daemon.start());
         RemoteHidBackend remote(daemon.path());
         Hid_Thread remoteLink(&remote);
-        match(remoteLink);
+        matchDeviceTable(remoteLink);
         QCOMPARE(remoteLink.deviceList.value(0).commandPath, localLink.deviceList.value(0).commandPath);
         const QString viaDaemon = exchange(remoteLink, *daemon.mouse);
 
@@ -164,7 +144,7 @@ private slots:
         QVERIFY(daemon.start());
         RemoteHidBackend remote(daemon.path());
         Hid_Thread link(&remote);
-        match(link);
+        matchDeviceTable(link);
         HidHandle *event = remote.openPath(link.deviceList.value(0).eventPath.toStdString());
         QVERIFY(event);
 
@@ -264,7 +244,7 @@ private slots:
         QVERIFY2(remote.lastError(nullptr).starts_with("cannot reach the virtual mouse at "), remote.lastError(nullptr).c_str());
 
         Hid_Thread link(&remote);
-        match(link);
+        matchDeviceTable(link);
         QVERIFY(link.deviceList.value(0).commandPath.isEmpty());
         deviceReady = true;
         link.chkDeviceIsEnCode();

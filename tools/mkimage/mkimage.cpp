@@ -3,7 +3,7 @@
 // checksum and the two scramble bytes, and the scrambled program.
 //
 //   mkimage --vid 1209 --pid 0001 [--title TEXT] [--scramble A,B] program.bin data.bin
-#include "ImageFormat.h"
+#include "updater/ImageFormat.h"
 #include "IspMcu.h"
 #include "IspProtocol.h"
 

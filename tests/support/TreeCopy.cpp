@@ -1,14 +1,12 @@
-#pragma once
-// Copies the folder tree from to the folder to (created), keeping permissions:
-// the end-to-end runs work on a private copy of the staged programs, since the
-// configurator writes its settings beside itself.
+#include "support/TreeCopy.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QString>
 
-inline bool copyTree(const QString &from, const QString &to)
+namespace support {
+
+bool copyTree(const QString &from, const QString &to)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -22,3 +20,5 @@ inline bool copyTree(const QString &from, const QString &to)
     }
     return true;
 }
+
+}  // namespace support

@@ -1,17 +1,31 @@
 #pragma once
-// A link wired to the in-process virtual mouse, with helpers to read back the
-// reports the mouse received.
+// A device link wired to the in-process virtual mouse, with helpers to read
+// back the reports the mouse received. Link qx4_testsupport_link.
+
+#include "support/Hex.h"
 
 #include "DeviceTable.h"
-#include "Hid_Thread.h"
 #include "LinkState.h"
 #include "VirtualHidBus.h"
 #include "VirtualMouse.h"
+#include "devicelink/Hid_Thread.h"
 
-#include <QByteArray>
-#include <QList>
+#include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <memory>
+
+namespace support {
+
+// What a device check does before the connection check: the link matches the
+// built-in device table, whose encode flag switches the cipher.
+inline void matchDeviceTable(Hid_Thread &link)
+{
+    const DeviceTable table = readDeviceTable(QString::fromLatin1(deviceTableResource));
+    link.matchDevices(table.entries);
+    isEncode = table.isEncode;
+}
 
 struct LinkFixture {
     explicit LinkFixture(int model = 0, bool plugged = true)
@@ -24,12 +38,10 @@ struct LinkFixture {
         check();
     }
 
-    // What a device check does before the connection check.
+    // A device check, with the bus's log cleared afterwards.
     void check()
     {
-        const DeviceTable table = readDeviceTable(deviceTableResource);
-        link.matchDevices(table.entries);
-        isEncode = table.isEncode;
+        matchDeviceTable(link);
         bus.clearLog();
     }
 
@@ -43,17 +55,12 @@ struct LinkFixture {
         return out;
     }
 
-    static QString hex(const std::vector<uint8_t> &bytes)
-    {
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())).toHex(' '));
-    }
-
     VirtualHidBus bus;
     std::shared_ptr<VirtualMouse> mouse;
     Hid_Thread link;
 };
 
-// n bytes counting up from start.
+// A block whose bytes count up from start.
 inline MouseBlock countingBlock(uint8_t start)
 {
     MouseBlock b{};
@@ -61,3 +68,5 @@ inline MouseBlock countingBlock(uint8_t start)
         b[i] = uint8_t(start + i);
     return b;
 }
+
+}  // namespace support

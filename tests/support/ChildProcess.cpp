@@ -1,14 +1,22 @@
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
+
+namespace support {
 
 ChildProcess::ChildProcess()
 {
-    setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Runs in the child between fork and exec, on the child's copy of this object.
+    setChildProcessModifier([this] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (passed >= 0)
+            ::fcntl(passed, F_SETFD, 0);
+    });
 }
 
 ChildProcess::~ChildProcess() { stop(); }
@@ -39,3 +47,5 @@ bool ChildProcess::waitForText(const QString &file, const QByteArray &needle, in
         waitForFinished(50);
     }
 }
+
+}  // namespace support
