@@ -2,12 +2,14 @@
 // usage a user expects of each key, through the same keyboard procedure.
 
 #include "EvdevKeyConverter.h"
+#include "EvdevUsage.h"
 #include "KeyTranslation.h"
 
 #include <QTest>
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -88,6 +90,7 @@ private slots:
     void unknownKeys_data();
     void unknownKeys();
     void altChangesPrintScreenAndMessages();
+    void oneStepTableAgreesWithTwoSteps();
 };
 
 void TestEvdevKeys::key_data()
@@ -180,6 +183,29 @@ void TestEvdevKeys::altChangesPrintScreenAndMessages()
     QCOMPARE(e->data.flags, HookEvent::FlagExtended | HookEvent::FlagUp);
     QCOMPARE(e->message, HookEvent::WmKeyUp);
     QCOMPARE(usageOf(*e), quint8(0x46));
+}
+
+// The generated one-step table gives every key code, known or not, the usage
+// the capture's two steps give it (scan code, then virtual key, then usage).
+void TestEvdevKeys::oneStepTableAgreesWithTwoSteps()
+{
+    int withUsage = 0;
+    for (int code = 0; code <= KEY_MAX + 1; ++code) {
+        EvdevKeyConverter converter;
+        const std::optional<HookKeyEvent> pressed = converter.convert(quint16(code), true);
+        const quint8 twoSteps = pressed ? usageOf(*pressed) : 0;
+        const quint8 oneStep = EvdevUsage::usageFor(quint16(code));
+        QVERIFY2(oneStep == twoSteps, qPrintable(QStringLiteral("key code %1: one step 0x%2, two steps 0x%3")
+                                                     .arg(code)
+                                                     .arg(oneStep, 2, 16, QLatin1Char('0'))
+                                                     .arg(twoSteps, 2, 16, QLatin1Char('0'))));
+        withUsage += oneStep ? 1 : 0;
+    }
+    // Every key of the converter but the right Windows key has a usage.
+    QCOMPARE(withUsage, int(EvdevKeyConverter::rows().size()) - 1);
+    QCOMPARE(EvdevUsage::rows().size(), std::size_t(withUsage));
+    QVERIFY(std::is_sorted(EvdevUsage::rows().begin(), EvdevUsage::rows().end(),
+                           [](const EvdevUsage::Row &a, const EvdevUsage::Row &b) { return a.evdevCode < b.evdevCode; }));
 }
 
 QTEST_APPLESS_MAIN(TestEvdevKeys)
