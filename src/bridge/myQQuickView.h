@@ -4,6 +4,8 @@
 // settings objects of the global file and of the ten profile files for the
 // whole run and the in-memory copies of the mouse's profile blocks.
 
+#include "MouseBlocks.h"
+
 #include <QList>
 #include <QQuickWidget>
 #include <QStringList>
@@ -37,7 +39,7 @@ public:
     QSettings *globalSettings = nullptr;
     QList<QSettings *> profileSettings;
     int currentProfile = 0;
-    std::array<std::array<uchar, 128>, 5> profileBlock{};
+    std::array<Protocol::Block, 5> profileBlock{};
 
     // Key and mouse-button events from the input hooks, handed to the scene's
     // "detectKeyboard" and "detectMouse" (queued).

@@ -1,6 +1,7 @@
 #include "MacroBlock.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace macroblock {
 
@@ -17,8 +18,9 @@ Block fromEncoded(const QVariantList &encoded)
         block[i] = static_cast<uint8_t>(encoded.at(i).toLongLong() & 0xFF);
     if (encoded.size() > int(block.size())) {
         // The mouse reads records until 00 00; never let it run past the block.
-        block[block.size() - 2] = 0;
-        block[block.size() - 1] = 0;
+        constexpr size_t end = offsetof(Protocol::MacroBlockLayout, endMarker);
+        block[end] = 0;
+        block[end + 1] = 0;
     }
     return block;
 }

@@ -2,15 +2,14 @@
 // The 128-byte macro block the mouse stores per macro slot, from the encoded
 // bytes the macro editor produces.
 
+#include "MouseBlocks.h"
+
 #include <QVariant>
 #include <QVariantList>
 
-#include <array>
-#include <cstdint>
-
 namespace macroblock {
 
-using Block = std::array<uint8_t, 128>;
+using Block = Protocol::Block;
 
 // Macros go to the slots of buttons 0 to 11 only.
 inline constexpr unsigned lastButtonIndex = 11;

@@ -32,6 +32,19 @@ inline constexpr InterfaceUsage secondModelEventInterface{0xFF01, 0x0001};
 inline constexpr int firstModelReportLength = 32;
 inline constexpr int secondModelReportLength = 64;
 
+// Each model as its USB descriptors present it, in the order of the device
+// table; a new model is a new row here (and in the device table).
+struct MouseModelIds {
+    UsbId id;
+    InterfaceUsage commandInterface;
+    InterfaceUsage eventInterface;
+    int reportLength = 0;  // of both interfaces, without the report ID
+};
+inline constexpr MouseModelIds mouseModels[] = {
+    {firstModel, mouseCommandInterface, firstModelEventInterface, firstModelReportLength},
+    {secondModel, mouseCommandInterface, secondModelEventInterface, secondModelReportLength},
+};
+
 // The device the mouse becomes when it restarts in its bootloader.
 inline constexpr UsbId bootloader{0x1209, 0x0003};
 inline constexpr InterfaceUsage bootloaderInterface{0xFF00, 0x0020};

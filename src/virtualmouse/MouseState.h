@@ -3,12 +3,13 @@
 // host can write, read back, or see reported.
 
 #include "CommandPacket.h"
+#include "MouseBlocks.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
 
-using MouseBlock = std::array<uint8_t, 128>;  // profile block, key-matrix page, macro
+using MouseBlock = Protocol::Block;  // profile block, key-matrix page, macro
 using ColourTable = std::array<uint8_t, 24>;  // LED colours of one type (type 2 uses 4 bytes)
 static_assert(sizeof(MouseBlock) == 128);
 static_assert(sizeof(ColourTable) == 24);

@@ -3,6 +3,7 @@
 #include "MouseProtocol.h"
 #include "MouseStateDump.h"
 #include "PacketCipher.h"
+#include "UsbIds.h"
 
 #include <algorithm>
 
@@ -17,11 +18,16 @@ struct MouseModel {
     VirtualInterface event;
 };
 
+constexpr MouseModel modelOf(const UsbIds::MouseModelIds &ids)
+{
+    return {ids.id.vendorId,
+            ids.id.productId,
+            {ids.commandInterface.usagePage, ids.commandInterface.usage, ids.reportLength},
+            {ids.eventInterface.usagePage, ids.eventInterface.usage, ids.reportLength}};
+}
+
 // The two models of the device table, as their USB descriptors present them.
-const std::array<MouseModel, 2> models{{
-    {0x1209, 0x0001, {0xFF00, 0xFF00, 32}, {0xFF01, 0xFF01, 32}},
-    {0x1209, 0x0002, {0xFF00, 0xFF00, 64}, {0xFF01, 0x0001, 64}},
-}};
+const std::array<MouseModel, 2> models{{modelOf(UsbIds::mouseModels[0]), modelOf(UsbIds::mouseModels[1])}};
 
 const uint8_t defaultFirmware[] = "QX4 mouse firmware 1.00";
 
