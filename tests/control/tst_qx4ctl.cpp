@@ -11,8 +11,12 @@
 
 #include <QLocalSocket>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QQuickItem>
 #include <QSettings>
@@ -152,7 +156,55 @@ private slots:
     void commands();
     void channelRefusals_data();
     void channelRefusals();
+    void foreignPeerIsRefused();
 };
+
+// A process of another user that reaches the socket (here it is opened to
+// everyone, as a careless setup would) is dropped before its frame is read:
+// a frame that would be answered, even as a usage error, gets no answer.
+void tst_Qx4ctl::foreignPeerIsRefused()
+{
+    // The system's interpreter: one below root's home is out of the other user's reach.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (getuid() != 0 || python.isEmpty())
+        QSKIP("needs root and python3 to run a client as another user");
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/shared");
+    QDir().mkpath(folder);
+    QVERIFY(chmod(QFile::encodeName(dir.path()).constData(), 0711) == 0);
+    QVERIFY(chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+    control::ControlServer server(nullptr, folder);
+    QVERIFY(server.listen());
+    QVERIFY(chmod(QFile::encodeName(server.serverName()).constData(), 0777) == 0);
+
+    const char client[] =
+        "import socket, struct, sys\n"
+        "s = socket.socket(socket.AF_UNIX)\n"
+        "s.connect(sys.argv[1])\n"
+        "print('connected', flush=True)\n"
+        "s.sendall(struct.pack('>I', 6) + b'status')\n"
+        "s.settimeout(5)\n"
+        "try:\n"
+        "    got = s.recv(100)\n"
+        "except OSError:\n"
+        "    got = b''\n"
+        "print('answered' if got else 'refused', flush=True)\n";
+    QProcess other;
+    other.setChildProcessModifier([] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+    });
+    other.start(python, {QStringLiteral("-c"), QString::fromLatin1(client), server.serverName()});
+    QVERIFY(QTest::qWaitFor([&] { return other.state() == QProcess::NotRunning; }, 15000));
+    const QByteArray said = other.readAllStandardOutput();
+    QVERIFY2(said == "connected\nrefused\n", (said + other.readAllStandardError()).constData());
+
+    // The same client as this user is answered, so the refusal above was the peer check's.
+    QProcess own;
+    own.start(python, {QStringLiteral("-c"), QString::fromLatin1(client), server.serverName()});
+    QVERIFY(QTest::qWaitFor([&] { return own.state() == QProcess::NotRunning; }, 15000));
+    QCOMPARE(own.readAllStandardOutput(), QByteArray("connected\nanswered\n"));
+}
 
 // What the channel does with frames no qx4ctl sends: a header announcing
 // more than the limit drops the connection unanswered; a body that is no
