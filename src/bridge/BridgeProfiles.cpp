@@ -47,8 +47,8 @@ QString refusalText(importlimits::Verdict verdict, bool chinese)
     static const char *const english[] = {
         "This profile file is larger than 512 KiB and was not imported. Nothing was changed.",
         "This profile file holds more than 100 macros and was not imported. Nothing was changed.",
-        "A macro in this profile file is longer than the mouse can play. The file was not imported; "
-        "nothing was changed.",
+        ("A macro in this profile file is longer than the mouse can play. The file was not imported; "
+         "nothing was changed."),
     };
     if (chinese) {
         QSettings texts(QStringLiteral("./modules/i18n/lang_025044.ini"), QSettings::IniFormat);
