@@ -22,13 +22,13 @@ Item {
     property int language: 0
     property bool isPowerOn: false
     property bool isScrollRateFocus: false
-    property string fontFamily: "微软雅黑"
-    property int fontMinSize: 10
-    property int fontNormalSize: 12
-    property int fontMiddleSize: 14
-    property int fontMaxSize: 16
-    property color fontColor: "#ffffff"
-    property int animation_speed: 300
+    property string fontFamily: Theme.fontFamily
+    property int fontMinSize: Theme.fontMinSize
+    property int fontNormalSize: Theme.fontNormalSize
+    property int fontMiddleSize: Theme.fontMiddleSize
+    property int fontMaxSize: Theme.fontMaxSize
+    property color fontColor: Theme.text
+    property int animation_speed: Theme.animationSpeed
     property int skin_No: 1
     // The current profile number, held by the profile page.
     property alias profileNo: profileMain.profileNo
@@ -596,7 +596,7 @@ Item {
         id: mainMask
         objectName: "mainMask"
         anchors.fill: parent
-        color: "#90000000"
+        color: Theme.overlay
         visible: false
 
         WindowDragArea {

@@ -1,6 +1,7 @@
 // A 7 x 5 step arrow beside a number field, pointing up or down; grey, accent
 // colour under the pointer.
 import QtQuick
+import "../basic"
 
 Item {
     id: arrow
@@ -21,7 +22,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 1 + 2 * index
                 height: 1
-                color: area.containsMouse ? "#fd4f00" : "#b4b4b4"
+                color: area.containsMouse ? Theme.accent : "#b4b4b4"
             }
         }
     }

@@ -2,6 +2,7 @@
 // value label under the track. A click on the track or the release of the knob
 // emits the chosen value; dragging only moves the fill and the label.
 import QtQuick
+import "../basic"
 
 Item {
     id: slider
@@ -95,8 +96,8 @@ Item {
         width: 12
         height: 12
         radius: 6
-        color: knobArea.pressed ? "#fd4f00" : "#e0e0e0"
-        border.color: "#fd4f00"
+        color: knobArea.pressed ? Theme.accent : "#e0e0e0"
+        border.color: Theme.accent
 
         MouseArea {
             id: knobArea

@@ -1,6 +1,7 @@
 // The enable toggle of one resolution stage; its click area reaches 3 px
 // beyond the 10 x 9 mark.
 import QtQuick
+import "../basic"
 
 Item {
     id: toggle
@@ -13,8 +14,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 2
-        color: toggle.isSelect ? "#fd4f00" : "#1a1a1a"
-        border.color: toggle.isSelect ? "#fd4f00" : "#7d7d7d"
+        color: toggle.isSelect ? Theme.accent : "#1a1a1a"
+        border.color: toggle.isSelect ? Theme.accent : "#7d7d7d"
     }
 
     MouseArea {

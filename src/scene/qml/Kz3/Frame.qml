@@ -3,6 +3,7 @@
 // (they land on the body plate); clicking the title bar collapses or expands the
 // panel with the two animations below, so no panel repeats that logic.
 import QtQuick
+import "../basic/SceneHelpers.js" as Helpers
 
 Item {
     id: frame
@@ -48,7 +49,7 @@ Item {
     }
 
     function langText(index) {
-        return mainLang && index < mainLang.length ? mainLang[index] : ""
+        return Helpers.langText(mainLang, index)
     }
 
     onOpenCloseMenu: openClose()

@@ -4,6 +4,7 @@
 // stay in the rows until OK stores every row. The name of the record selected
 // for the mouse (`selectGunName`) labels the fire-mode keys of the button list.
 import QtQuick
+import "../basic/SceneHelpers.js" as Helpers
 import "../basic"
 
 Rectangle {
@@ -33,9 +34,9 @@ Rectangle {
     width: 453
     height: 434
     visible: false
-    color: "#1a1a1a"
+    color: Theme.dialogColor
     border.width: 1
-    border.color: "#3a3a3a"
+    border.color: Theme.dialogBorder
 
     ListModel {
         id: gunModel
@@ -44,10 +45,7 @@ Rectangle {
     // ---- store ----
 
     function gunNames() {
-        var names = []
-        for (var i = 0; i < gunModel.count; ++i)
-            names.push(gunModel.get(i).gunName)
-        return names
+        return Helpers.modelNames(gunModel, "gunName")
     }
 
     function hasName(name) {
@@ -79,9 +77,7 @@ Rectangle {
 
     function init() {
         gunModel.clear()
-        var names = ui_View.getNameList(1)
-        if (names.length === 2 && names[1] === listPadding)
-            names = [names[0]]
+        var names = Helpers.dropPlaceholder(ui_View.getNameList(1), listPadding)
         for (var i = 0; i < names.length; ++i) {
             var name = String(names[i])
             if (name === "")
@@ -211,9 +207,7 @@ Rectangle {
     // ---- dialog ----
 
     function showWithMask(shown) {
-        visible = shown
-        if (mask)
-            mask.visible = shown
+        Helpers.showWithMask(gun, mask, shown)
     }
 
     function open() {
@@ -235,7 +229,7 @@ Rectangle {
     }
 
     function clamp(v, highest) {
-        return Math.max(0, Math.min(highest, v))
+        return Helpers.clamp(v, highest)
     }
 
     // ---- layout ----
@@ -259,7 +253,7 @@ Rectangle {
         y: 1
         width: gun.width - 2
         height: 30
-        color: "#1e1e1e"
+        color: Theme.titleStrip
     }
 
     Text {

@@ -2,6 +2,7 @@
 // It reports its text when it loses the focus (`committed`); a disabled box
 // only shows its text.
 import QtQuick
+import "../basic"
 
 Rectangle {
     id: field
@@ -20,7 +21,7 @@ Rectangle {
     radius: 2
     color: editable ? "#e6e6e6" : "#9a9a9a"
     border.width: 1
-    border.color: input.activeFocus ? "#fd4f00" : "#4e4e4e"
+    border.color: input.activeFocus ? Theme.accent : "#4e4e4e"
 
     function endEdit() {
         input.focus = false

@@ -5,6 +5,7 @@
 // always uses its own macro slot and knows its macro by name; when the whole
 // profile is written (init(true)), every such button's macro goes to its slot.
 import QtQuick
+import "../basic"
 
 Frame {
     id: keyMatrix
@@ -225,7 +226,7 @@ Frame {
                     objectName: "valueBox" + index
                     width: 130
                     height: 17
-                    color: keyMatrix.rowSelected(index) || valueArea.containsMouse ? "#fd4f00" : "#7d7d7d"
+                    color: keyMatrix.rowSelected(index) || valueArea.containsMouse ? Theme.accent : "#7d7d7d"
                     Text {
                         objectName: "rowValue" + index
                         anchors.centerIn: parent

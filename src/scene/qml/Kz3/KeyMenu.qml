@@ -3,6 +3,7 @@
 // menuCmd(code), the four openers show their sub-menu while hovered, and the
 // two dialog entries close the menu and ask the root for their dialog.
 import QtQuick
+import "../basic"
 
 Rectangle {
     id: keyMenu
@@ -129,7 +130,7 @@ Rectangle {
         objectName: "entry" + entry[0]
         width: 130
         height: 17
-        color: entryArea.containsMouse ? "#fd4f00" : "#7d7d7d"
+        color: entryArea.containsMouse ? Theme.accent : "#7d7d7d"
         border.width: 1
         border.color: "#4e3434"
         // Long texts ("Multimedia Commands +") shrink to the entry's width.

@@ -1,6 +1,7 @@
 // The small radio mark of the lighting panel (10 x 9) with its text 10 px to
 // the right; the click area reaches 6 px beyond mark and text on every side.
 import QtQuick
+import "../basic"
 
 Item {
     id: radio
@@ -20,8 +21,8 @@ Item {
         width: 10
         height: 9
         radius: 2
-        color: radio.checked ? "#fd4f00" : "#1a1a1a"
-        border.color: radio.checked ? "#fd4f00" : "#7d7d7d"
+        color: radio.checked ? Theme.accent : "#1a1a1a"
+        border.color: radio.checked ? Theme.accent : "#7d7d7d"
     }
 
     Text {

@@ -2,6 +2,7 @@
 // the fire-mode manager's button, which this model keeps hidden (a developer
 // switch of the root shows it).
 import QtQuick
+import "../basic"
 
 Rectangle {
     id: bar
@@ -27,7 +28,7 @@ Rectangle {
         width: 222
         height: 18
         radius: 2
-        color: area.pressed ? "#c04000" : area.containsMouse ? "#fd4f00" : "#3a3a3a"
+        color: area.pressed ? "#c04000" : area.containsMouse ? Theme.accent : "#3a3a3a"
 
         Text {
             id: label

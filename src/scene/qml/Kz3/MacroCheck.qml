@@ -1,6 +1,7 @@
 // A 14 x 14 check box with its text 6 px to the right; the text is part of
 // the click area. A click toggles `checked` and reports `clicked`.
 import QtQuick
+import "../basic"
 
 Item {
     id: check
@@ -21,14 +22,14 @@ Item {
         height: 14
         radius: 2
         color: "#1a1a1a"
-        border.color: check.checked ? "#fd4f00" : "#7d7d7d"
+        border.color: check.checked ? Theme.accent : "#7d7d7d"
 
         Rectangle {
             anchors.centerIn: parent
             width: 8
             height: 8
             radius: 1
-            color: "#fd4f00"
+            color: Theme.accent
             visible: check.checked
         }
     }

@@ -8,6 +8,7 @@
 // events to detectKeyboard / detectInput while isInputting / isInsertting,
 // and calls macroEditorFocus() on presses on the overlay.
 import QtQuick
+import "../basic/SceneHelpers.js" as Helpers
 import "../basic"
 
 Rectangle {
@@ -52,8 +53,8 @@ Rectangle {
     width: 414
     height: 430
     visible: false
-    color: "#1a1a1a"
-    border.color: "#3a3a3a"
+    color: Theme.dialogColor
+    border.color: Theme.dialogBorder
 
     ListModel { id: macroNumberModel }
     ListModel { id: macroDataModel0 }
@@ -67,9 +68,7 @@ Rectangle {
         macroDataModel0.clear()
         selectedMacro = -1
         selectedAction = -1
-        var names = ui_View.getNameList(0)
-        if (names.length === 2 && names[1] === "loadermorvik")
-            names = [names[0]]
+        var names = Helpers.dropPlaceholder(ui_View.getNameList(0), "loadermorvik")
         for (var i = 0; i < names.length; ++i)
             insertByIndex(String(names[i]), Number(ui_View.loadMacroIndex(names[i])), Number(ui_View.loadMacroType(names[i])))
         menuTexts = macroEditorLang.slice(12, 18)
@@ -87,10 +86,7 @@ Rectangle {
     }
 
     function macroNames() {
-        var names = []
-        for (var i = 0; i < macroNumberModel.count; ++i)
-            names.push(macroNumberModel.get(i).macroName)
-        return names
+        return Helpers.modelNames(macroNumberModel, "macroName")
     }
 
     function writeNames() {
@@ -385,9 +381,7 @@ Rectangle {
     // ---- opening and closing ----
 
     function showWithMask(shown) {
-        visible = shown
-        if (mask)
-            mask.visible = shown
+        Helpers.showWithMask(editor, mask, shown)
     }
 
     function open() {
@@ -413,7 +407,7 @@ Rectangle {
     }
 
     function clamp(v, highest) {
-        return Math.max(0, Math.min(highest, v))
+        return Helpers.clamp(v, highest)
     }
 
     // ---- layout ----
@@ -477,7 +471,7 @@ Rectangle {
                 objectName: "macro" + index
                 width: macroList.width
                 height: 18
-                color: index === editor.selectedMacro ? "#7d7d7d" : macroArea.containsMouse ? "#999999" : "transparent"
+                color: index === editor.selectedMacro ? Theme.button : macroArea.containsMouse ? "#999999" : "transparent"
 
                 Text {
                     x: 4
@@ -565,7 +559,7 @@ Rectangle {
                 objectName: "action" + index
                 width: actionList.width
                 height: 18
-                color: index === editor.selectedAction ? "#7d7d7d" : "transparent"
+                color: index === editor.selectedAction ? Theme.button : "transparent"
 
                 // Icon: a clock for a delay, a down or an up arrow for a press or a release.
                 Text {
@@ -575,7 +569,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: type === 0 ? "\u25f7" : (type === 1 || type === 3) ? "\u2193" : "\u2191"
-                    color: type === 0 ? "#000000" : "#fd4f00"
+                    color: type === 0 ? "#000000" : Theme.accent
                     font.pixelSize: 12
                 }
 

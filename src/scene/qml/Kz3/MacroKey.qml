@@ -29,9 +29,9 @@ Rectangle {
 
     width: 400
     height: 300
-    color: "#1a1a1a"
+    color: Theme.dialogColor
     border.width: 1
-    border.color: "#3a3a3a"
+    border.color: Theme.dialogBorder
     visible: false
 
     function showUI() {
@@ -89,7 +89,7 @@ Rectangle {
         y: 1
         width: parent.width - 2
         height: 30
-        color: "#1e1e1e"
+        color: Theme.titleStrip
         Text {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
@@ -125,8 +125,8 @@ Rectangle {
         y: 128
         width: 93
         height: 16
-        color: "#7d7d7d"
-        border.color: "#4e3434"
+        color: Theme.button
+        border.color: Theme.buttonBorder
         Text {
             objectName: "macroFieldText"
             x: 4
@@ -166,14 +166,14 @@ Rectangle {
                 width: 16
                 height: 16
                 radius: 8
-                color: "#1a1a1a"
-                border.color: macroKey.macroType === index ? "#fd4f00" : "#7d7d7d"
+                color: Theme.dialogColor
+                border.color: macroKey.macroType === index ? Theme.accent : Theme.button
                 Rectangle {
                     anchors.centerIn: parent
                     width: 8
                     height: 8
                     radius: 4
-                    color: "#fd4f00"
+                    color: Theme.accent
                     visible: macroKey.macroType === index
                 }
             }
@@ -244,7 +244,7 @@ Rectangle {
                 objectName: "dropItem" + index
                 width: dropList.width
                 height: 18
-                color: index === macroKey.selectedMacro ? "#7d7d7d" : dropArea.containsMouse ? "#999999" : "transparent"
+                color: index === macroKey.selectedMacro ? Theme.button : dropArea.containsMouse ? "#999999" : "transparent"
                 Text {
                     x: 4
                     anchors.verticalCenter: parent.verticalCenter

@@ -2,6 +2,7 @@
 // row under the pointer in the accent colour. Choosing a row reports its
 // number with `chosen` and closes the menu.
 import QtQuick
+import "../basic"
 
 Rectangle {
     id: menu
@@ -32,7 +33,7 @@ Rectangle {
                 objectName: "menuItem" + index
                 width: menu.width
                 height: 21
-                color: rowArea.containsMouse ? "#fd4f00" : "transparent"
+                color: rowArea.containsMouse ? Theme.accent : "transparent"
 
                 Text {
                     x: 6

@@ -3,6 +3,8 @@
 // two view tabs. Only the tabs take the pointer; everything else lets presses
 // through to the main screen below.
 import QtQuick
+import "../basic/SceneHelpers.js" as Helpers
+import "../basic"
 
 Item {
     id: picture
@@ -16,7 +18,7 @@ Item {
     property int fontMinSize: 10
     property color fontColor: "#ffffff"
 
-    readonly property color accent: "#fd4f00"
+    readonly property color accent: Theme.accent
     readonly property color plate: "#1a1a1a"
     readonly property color edge: "#4a4a4a"
     // Callout centres per button, in each view's own coordinates.
@@ -31,7 +33,7 @@ Item {
     height: 640
 
     function langText(index) {
-        return mainLang && index < mainLang.length ? mainLang[index] : ""
+        return Helpers.langText(mainLang, index)
     }
 
     function showView(side) {

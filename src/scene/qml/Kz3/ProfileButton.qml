@@ -1,5 +1,6 @@
 // The profile button at the bottom left: opens the profile page.
 import QtQuick
+import "../basic"
 
 Rectangle {
     id: button
@@ -12,8 +13,8 @@ Rectangle {
     width: 72
     height: 30
     radius: 3
-    color: area.pressed ? "#c04000" : area.containsMouse ? "#fd4f00" : "#2a2a2a"
-    border.color: "#fd4f00"
+    color: area.pressed ? "#c04000" : area.containsMouse ? Theme.accent : "#2a2a2a"
+    border.color: Theme.accent
     border.width: 1
 
     // The mark on the left, the text a little right of the centre.

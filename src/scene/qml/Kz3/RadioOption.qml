@@ -1,6 +1,7 @@
 // A 12 x 12 radio mark with its text 6 px to the right; the text is part of
 // the click area.
 import QtQuick
+import "../basic"
 
 Item {
     id: radio
@@ -21,14 +22,14 @@ Item {
         height: 12
         radius: 6
         color: "#1a1a1a"
-        border.color: radio.checked ? "#fd4f00" : "#7d7d7d"
+        border.color: radio.checked ? Theme.accent : "#7d7d7d"
 
         Rectangle {
             anchors.centerIn: parent
             width: 6
             height: 6
             radius: 3
-            color: "#fd4f00"
+            color: Theme.accent
             visible: radio.checked
         }
     }

@@ -2,6 +2,7 @@
 // left up to the selected rate, with the rate in the middle. Pressing or
 // dragging over it picks the quadrant under the pointer.
 import QtQuick
+import "../basic"
 
 Item {
     id: dial
@@ -50,7 +51,7 @@ Item {
                 height: dial.height
                 radius: width / 2
                 gradient: Gradient {
-                    GradientStop { position: 0.0; color: lit ? "#fd4f00" : "#3a3a3a" }
+                    GradientStop { position: 0.0; color: lit ? Theme.accent : "#3a3a3a" }
                     GradientStop { position: 1.0; color: lit ? "#c43d00" : "#262626" }
                 }
             }

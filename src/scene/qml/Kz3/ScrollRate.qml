@@ -5,6 +5,7 @@
 // Where the desktop has no scroll-lines setting of its own, a note says that
 // the value is kept for the mouse's profile only.
 import QtQuick
+import "../basic"
 
 Frame {
     id: scrollRate
@@ -89,7 +90,7 @@ Frame {
         height: 14
         radius: 2
         color: "#000000"
-        border.color: input.activeFocus ? "#fd4f00" : "#535353"
+        border.color: input.activeFocus ? Theme.accent : "#535353"
 
         TextInput {
             id: input

@@ -27,9 +27,9 @@ Rectangle {
 
     width: 400
     height: 300
-    color: "#1a1a1a"
+    color: Theme.dialogColor
     border.width: 1
-    border.color: "#3a3a3a"
+    border.color: Theme.dialogBorder
     visible: false
 
     function detectKeyboard(isDown, usbCode) {
@@ -54,7 +54,7 @@ Rectangle {
         y: 1
         width: parent.width - 2
         height: 30
-        color: "#1e1e1e"
+        color: Theme.titleStrip
         Text {
             objectName: "title"
             x: 12
@@ -91,9 +91,9 @@ Rectangle {
         y: 128
         width: 78
         height: 16
-        color: "#7d7d7d"
+        color: Theme.button
         border.width: 1
-        border.color: "#4e3434"
+        border.color: Theme.buttonBorder
         Text {
             objectName: "keyField"
             anchors.centerIn: parent

@@ -1,6 +1,7 @@
 // A half-circle gauge of eleven positions (0 to 10) turning about a pivot at
 // y 70; the pointer's angle about the pivot gives the position.
 import QtQuick
+import "../basic"
 
 Item {
     id: dial
@@ -48,7 +49,7 @@ Item {
                 width: 16
                 height: 6
                 radius: 2
-                color: index <= dial.value ? "#fd4f00" : "#4a4a4a"
+                color: index <= dial.value ? Theme.accent : "#4a4a4a"
             }
         }
     }
@@ -75,7 +76,7 @@ Item {
         height: 12
         radius: 6
         color: "#1a1a1a"
-        border.color: "#fd4f00"
+        border.color: Theme.accent
         border.width: 2
     }
 

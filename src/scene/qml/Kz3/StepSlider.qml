@@ -3,6 +3,7 @@
 // jumps to the step under the pointer; dragging the knob moves it from notch
 // to notch and hands the step on only at release, and only if it changed.
 import QtQuick
+import "../basic"
 
 Item {
     id: slider
@@ -58,7 +59,7 @@ Item {
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0.0; color: "#fe0000" }
-                GradientStop { position: 1.0; color: "#fd4f00" }
+                GradientStop { position: 1.0; color: Theme.accent }
             }
         }
 
@@ -81,8 +82,8 @@ Item {
         width: 12
         height: 12
         radius: 6
-        color: knobArea.pressed ? "#fd4f00" : (slider.enabled ? "#e0e0e0" : "#7d7d7d")
-        border.color: "#fd4f00"
+        color: knobArea.pressed ? Theme.accent : (slider.enabled ? "#e0e0e0" : "#7d7d7d")
+        border.color: Theme.accent
 
         MouseArea {
             id: knobArea

@@ -2,6 +2,7 @@
 // sliders. A change of either is written with writeXy(), both steps together,
 // the mouse getting (step + 1) * 20 for each axis.
 import QtQuick
+import "../basic"
 
 Frame {
     id: xySetting
@@ -75,7 +76,7 @@ Frame {
                 text: index + 1
                 font.family: xySetting.fontFamily
                 font.pixelSize: 8
-                color: index === axisScale.slider.value ? "#fd4f00" : "#b4b4b4"
+                color: index === axisScale.slider.value ? Theme.accent : "#b4b4b4"
             }
         }
     }

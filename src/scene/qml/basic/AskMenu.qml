@@ -12,8 +12,8 @@ Rectangle {
 
     width: 159
     height: 64
-    color: "#7d7d7d"
-    border.color: "#7d7d7d"
+    color: Theme.button
+    border.color: Theme.button
     border.width: 1
     visible: false
 
@@ -26,7 +26,7 @@ Rectangle {
                 objectName: "askMenuRow" + index
                 width: menu.width - 2
                 height: 21
-                color: rowArea.containsMouse ? "#fd4f00" : "transparent"
+                color: rowArea.containsMouse ? Theme.accent : "transparent"
                 Text {
                     objectName: "askMenuText" + index
                     x: 6

@@ -14,9 +14,9 @@ Rectangle {
 
     width: 88
     height: 25
-    color: area.containsMouse ? "#fd4f00" : "#7d7d7d"
+    color: area.containsMouse ? Theme.accent : Theme.button
     border.width: 1
-    border.color: "#4e3434"
+    border.color: Theme.buttonBorder
 
     Text {
         anchors.centerIn: parent

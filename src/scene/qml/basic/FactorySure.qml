@@ -4,6 +4,7 @@
 // box can be dragged anywhere inside the window area, never partly outside,
 // and opens centred every time.
 import QtQuick
+import "SceneHelpers.js" as Helpers
 
 Rectangle {
     id: box
@@ -28,18 +29,16 @@ Rectangle {
     x: (areaWidth - width) / 2
     y: (areaHeight - height) / 2
     visible: false
-    color: "#1a1a1a"
+    color: Theme.dialogColor
     border.width: 1
-    border.color: "#3a3a3a"
+    border.color: Theme.dialogBorder
 
     function showWithMask(shown) {
-        visible = shown
-        if (mask)
-            mask.visible = shown
+        Helpers.showWithMask(box, mask, shown)
     }
 
     function clamp(v, highest) {
-        return Math.max(0, Math.min(highest, v))
+        return Helpers.clamp(v, highest)
     }
 
     // The press point stays under the pointer, as far as the area allows.
@@ -77,7 +76,7 @@ Rectangle {
         y: 1
         width: box.width - 2
         height: 30
-        color: "#1e1e1e"
+        color: Theme.titleStrip
 
         Text {
             objectName: "titleText"

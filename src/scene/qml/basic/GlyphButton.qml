@@ -5,7 +5,7 @@ Item {
     id: button
     property string glyph
     property color normalColor: "#b4b4b4"
-    property color hoverColor: "#fd4f00"
+    property color hoverColor: Theme.accent
     signal clicked()
 
     width: 15

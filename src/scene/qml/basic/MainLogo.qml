@@ -7,7 +7,7 @@ Item {
     id: logo
     objectName: "mainLogo"
     property string fontFamily
-    property color accent: "#fd4f00"
+    property color accent: Theme.accent
 
     width: 242
     height: 56

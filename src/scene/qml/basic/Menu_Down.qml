@@ -17,9 +17,9 @@ Row {
         width: 57
         height: 30
         radius: 3
-        color: area.pressed ? "#fd4f00" : (area.containsMouse ? "#4d2a1a" : "#b31a1a1a")
+        color: area.pressed ? Theme.accent : (area.containsMouse ? "#4d2a1a" : "#b31a1a1a")
         border.width: 1
-        border.color: "#fd4f00"
+        border.color: Theme.accent
 
         Text {
             objectName: "resetText"

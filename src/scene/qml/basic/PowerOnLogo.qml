@@ -9,7 +9,7 @@ Rectangle {
     height: 120
     radius: 12
     color: "#e61a1a1a"
-    border.color: "#fd4f00"
+    border.color: Theme.accent
     border.width: 2
 
     Text {
@@ -18,6 +18,6 @@ Rectangle {
         font.family: logo.fontFamily
         font.pixelSize: 56
         font.bold: true
-        color: "#fd4f00"
+        color: Theme.accent
     }
 }
