@@ -26,7 +26,15 @@ bool connectToOwnUser(QLocalSocket &socket, const QString &path)
 
 bool startAndConnect(QLocalSocket &socket, const QString &path, const QString &configurator)
 {
-    if (configurator.isEmpty() || !QProcess::startDetached(configurator, {QStringLiteral("--hidden")}))
+    // The configurator outlives qx4ctl: its log must not land in qx4ctl's
+    // terminal or pipe later on.
+    QProcess starter;
+    starter.setProgram(configurator);
+    starter.setArguments({QStringLiteral("--hidden")});
+    starter.setStandardInputFile(QProcess::nullDevice());
+    starter.setStandardOutputFile(QProcess::nullDevice());
+    starter.setStandardErrorFile(QProcess::nullDevice());
+    if (configurator.isEmpty() || !starter.startDetached())
         return false;
     const QDeadlineTimer deadline(startWaitMs);
     while (!deadline.hasExpired()) {
