@@ -150,15 +150,12 @@ Item {
 
     // The settings panels in their fixed order; init(true) also writes every
     // setting to the mouse and the desktop.
+    readonly property var settingsPanels: [keyMatrixMain, xySettingMain, dpiSettingMain, lightControlMain,
+                                           reprotRateMain, mouseRateMain, doubleRateMain, scrollRateMain]
+
     function initPanels(isWrite) {
-        keyMatrixMain.init(isWrite)
-        xySettingMain.init(isWrite)
-        dpiSettingMain.init(isWrite)
-        lightControlMain.init(isWrite)
-        reprotRateMain.init(isWrite)
-        mouseRateMain.init(isWrite)
-        doubleRateMain.init(isWrite)
-        scrollRateMain.init(isWrite)
+        for (var i = 0; i < settingsPanels.length; ++i)
+            settingsPanels[i].init(isWrite)
     }
 
     // Closes what a press on empty space closes; pages add their parts here.
@@ -638,8 +635,7 @@ Item {
         fontColor: mainIten.fontColor
         mask: mainMask
         macroEditor: macroEditorMain
-        settingsPanels: [keyMatrixMain, xySettingMain, dpiSettingMain, lightControlMain, reprotRateMain,
-                         mouseRateMain, doubleRateMain, scrollRateMain]
+        settingsPanels: mainIten.settingsPanels
         onChangeProfile: function (tmpProfileNo) { mainIten.profileSelected(tmpProfileNo) }
         onCloseUI: mainIten.profileClosed()
     }
