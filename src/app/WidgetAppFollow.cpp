@@ -1,13 +1,14 @@
 // The main window's side of profiles that follow the application in front:
 // the follower, wired to the scene and the link; the tray menu's switch; and,
-// where the desktop does not tell which window is in front, one word that
-// following is unavailable here.
+// on a Wayland session, which does not tell which window is in front, one
+// word that following is unavailable there.
 
 #include "Widget.h"
 
 #include "AppBindings.h"
 #include "CaptureSession.h"
 #include "LanguageSetting.h"
+#include "LogCategories.h"
 #include "ProfileFollower.h"
 #include "myQQuickView.h"
 
@@ -33,10 +34,18 @@ void Widget::setUpProfileFollower()
     const bool wayland = CaptureSession::current() != CaptureSession::Kind::X11;
     profileFollower = new ProfileFollower(ActiveWindowWatcher::createForSession(wayland), std::move(scene), this);
     view()->profileFollower = profileFollower;
-    if (!profileFollower->available()) {
-        // Said once, when the program has started and the icon can show it.
+    // The view outlives the window by a pass of the event loop (deleteLater).
+    connect(profileFollower, &QObject::destroyed, view(), [v = view()] { v->profileFollower = nullptr; });
+    if (profileFollower->available())
+        return;
+    // A Wayland session is a desktop the user works on: said once, when the
+    // program has started and the icon can show it. Without any display
+    // (a headless run) there is nobody to tell but the log.
+    if (wayland) {
         const QString text = unavailableText(languagesetting::isChinese(language()));
         QTimer::singleShot(0, this, [this, text] { showBalloon(text); });
+    } else {
+        qCWarning(lcDesktop, "No X display to watch: profiles do not follow the application in front");
     }
 }
 

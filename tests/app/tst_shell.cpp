@@ -295,7 +295,7 @@ void tst_Shell::chineseTexts()
     QStringList texts;
     for (const QAction *action : actions)
         texts << action->text();
-    QCOMPARE(texts, (QStringList{"显示", "登录时启动", "语言", QString(), "退出"}));
+    QCOMPARE(texts, (QStringList{"显示", "登录时启动", "按应用切换配置", "语言", QString(), "退出"}));
     QTest::ignoreMessage(QtDebugMsg, "Device Connect");
     s.start();
     QCOMPARE(s.balloonTexts(), QStringList{"检测到鼠标!"});

@@ -5,7 +5,8 @@
 // blocks and macro to the mouse once and show the profile in the scene; a
 // burst of activations writes once; a dialog puts a switch off until it
 // closes; without a binding the user's own profile comes back; deleting a
-// profile drops its bindings; following can be switched off.
+// profile drops its bindings; following can be switched off; a Wayland
+// session is told once that following is unavailable there.
 
 #include "AppBindings.h"
 #include "BridgeFixture.h"
@@ -416,6 +417,18 @@ void tst_AppFollow::unavailableWithoutX11()
         QCOMPARE(balloons.size(), 1);
         qunsetenv("WAYLAND_DISPLAY");
     }
+    // No display at all and no Wayland session (a headless run): nobody to
+    // tell; the tray entry is off all the same.
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":987");
+    Widget headless(nullptr, &bus);
+    QSignalSpy balloons(&headless, &Widget::balloonShown);
+    QVERIFY(!headless.profileFollower->available());
+    QAction *follow = headless.trayIcon->contextMenu()->findChild<QAction *>(QStringLiteral("trayAutoSwitch"));
+    QVERIFY(follow && !follow->isEnabled());
+    QTest::qWait(200);
+    QCOMPARE(balloons.size(), 0);
+    qputenv("DISPLAY", display);
 }
 
 QTEST_MAIN(tst_AppFollow)

@@ -207,8 +207,11 @@ void tst_DesktopShell::trayMenu_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("English") << "English" << QStringList{"Show", "Start at login", "Language", QString(), "Quit (&Q)"};
-    QTest::newRow("Chinese") << "ChineseSimplified" << QStringList{"显示", "登录时启动", "语言", QString(), "退出"};
+    QTest::newRow("English") << "English"
+                             << QStringList{"Show", "Start at login", "Switch profiles by application", "Language",
+                                            QString(), "Quit (&Q)"};
+    QTest::newRow("Chinese") << "ChineseSimplified"
+                             << QStringList{"显示", "登录时启动", "按应用切换配置", "语言", QString(), "退出"};
 }
 
 void tst_DesktopShell::trayMenu()
