@@ -191,6 +191,10 @@ QJsonObject ControlCommands::profileObject(int number) const
 ControlCommands::Outcome ControlCommands::status()
 {
     const bool connected = mouseConnected();
+    // A mouse that has just passed its check has the scene starting: its
+    // settings are there in a moment.
+    if (connected && sceneRefusal() == QLatin1String("starting"))
+        return {};
     QJsonObject data{{QStringLiteral("connected"), connected}};
     if (connected) {
         const QStringList models = view->globalSettings->value(QStringLiteral("common/product_name")).toStringList();
