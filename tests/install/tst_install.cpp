@@ -136,6 +136,7 @@ void tst_Install::installedLayout_data()
     QTest::addColumn<bool>("program");
     QTest::newRow("configurator") << "bin/qx4-configurator" << true;
     QTest::newRow("updater") << "libexec/" QX4_APP_FOLDER "/update" << true;
+    QTest::newRow("command line") << "bin/qx4ctl" << true;
     QTest::newRow("factory profile") << "share/" QX4_APP_FOLDER "/modules/setting/pD.bin" << false;
     QTest::newRow("global settings") << "share/" QX4_APP_FOLDER "/modules/setting/apConfig.bin" << false;
     QTest::newRow("language file") << "share/" QX4_APP_FOLDER "/modules/i18n/lang_025044.ini" << false;
@@ -194,7 +195,8 @@ void tst_Install::commandLine_data()
     const QList<std::pair<QString, QString>> programs{
         {QStringLiteral("bin/qx4-configurator"), QStringLiteral("qx4-configurator")},
         {QStringLiteral("libexec/" QX4_APP_FOLDER "/update"), QStringLiteral("update")},
-        {QStringLiteral(QX4_VIRTUALMOUSE_PROGRAM), QStringLiteral("qx4-virtualmouse")}};
+        {QStringLiteral(QX4_VIRTUALMOUSE_PROGRAM), QStringLiteral("qx4-virtualmouse")},
+        {QStringLiteral("bin/qx4ctl"), QStringLiteral("qx4ctl")}};
     for (const auto &[program, name] : programs) {
         QTest::addRow("%s --help", qPrintable(name))
             << program << name << QStringList{"--help"} << 0 << "Usage: " + name + " [options]" << QString();
