@@ -150,7 +150,8 @@ std::optional<Answer> parseAnswer(const QByteArray &body)
     if (!exit.isDouble() || !reason.isString() || !data.isObject())
         return std::nullopt;
     const double code = exit.toDouble();
-    if (code != Done && code != Refused && code != Usage && code != NoMouse)
+    const auto known = [code](ExitCode c) { return code == double(c); };
+    if (!known(Done) && !known(Refused) && !known(Usage) && !known(NoMouse))
         return std::nullopt;
     if (reason.toString().contains(QLatin1Char('\n')) || reason.toString().contains(QLatin1Char('\r')))
         return std::nullopt;
