@@ -3,6 +3,7 @@
 // hang below `mainScreen`.
 import QtQuick
 import "basic"
+import "basic/SceneHelpers.js" as Helpers
 import "Kz3"
 
 Item {
@@ -182,16 +183,12 @@ Item {
     }
 
     function showDialog(dialog) {
-        dialog.x = (width - dialog.width) / 2
-        dialog.y = (height - dialog.height) / 2
-        dialog.visible = true
-        mainMask.visible = true
+        Helpers.openDialog(dialog, mainMask, width, height)
     }
 
     function closeDialog(dialog) {
-        dialog.visible = false
+        Helpers.closeDialog(dialog, mainMask)
         mouseMain.selectKey = -1
-        mainMask.visible = false
     }
 
     // Key events go to whichever page is taking keys right now.
@@ -558,8 +555,7 @@ Item {
             fontColor: mainIten.fontColor
             onClicked: {
                 mainIten.focusControl()
-                profileMain.visible = true
-                mainMask.visible = true
+                Helpers.openDialog(profileMain, mainMask)
             }
         }
 

@@ -206,26 +206,20 @@ Rectangle {
 
     // ---- dialog ----
 
-    function showWithMask(shown) {
-        Helpers.showWithMask(gun, mask, shown)
-    }
-
     function open() {
-        x = (areaWidth - width) / 2
-        y = (areaHeight - height) / 2
-        showWithMask(true)
+        Helpers.openDialog(gun, mask, areaWidth, areaHeight)
     }
 
     function accept() {
         gunControlFocus()
-        showWithMask(false)
+        Helpers.closeDialog(gun, mask)
         for (var i = 0; i < gunModel.count; ++i)
             ui_View.saveGundata(rowList(i))
     }
 
     function cancel() {
         gunControlFocus()
-        showWithMask(false)
+        Helpers.closeDialog(gun, mask)
     }
 
     function clamp(v, highest) {

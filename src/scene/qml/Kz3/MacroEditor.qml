@@ -380,14 +380,8 @@ Rectangle {
 
     // ---- opening and closing ----
 
-    function showWithMask(shown) {
-        Helpers.showWithMask(editor, mask, shown)
-    }
-
     function open() {
-        x = (areaWidth - width) / 2
-        y = (areaHeight - height) / 2
-        showWithMask(true)
+        Helpers.openDialog(editor, mask, areaWidth, areaHeight)
     }
 
     function closeOrAsk() {
@@ -395,12 +389,12 @@ Rectangle {
         if (isRecording)
             cancelBox.visible = true
         else
-            showWithMask(false)
+            Helpers.closeDialog(editor, mask)
     }
 
     function discardRecord() {
         cancelBox.visible = false
-        showWithMask(false)
+        Helpers.closeDialog(editor, mask)
         recording = false
         isInputting = false
         loadActions()

@@ -4,6 +4,7 @@
 // digit. Selecting a row only reports `changeProfile`; the root writes the
 // profile to the mouse once the page is closed (`closeUI`).
 import QtQuick
+import "../basic/SceneHelpers.js" as Helpers
 import "../basic"
 
 Rectangle {
@@ -247,9 +248,7 @@ Rectangle {
 
     function close() {
         profileEditorFocus()
-        visible = false
-        if (mask)
-            mask.visible = false
+        Helpers.closeDialog(page, mask)
         closeUI()
     }
 

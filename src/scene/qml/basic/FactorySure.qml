@@ -33,10 +33,6 @@ Rectangle {
     border.width: 1
     border.color: Theme.dialogBorder
 
-    function showWithMask(shown) {
-        Helpers.showWithMask(box, mask, shown)
-    }
-
     function clamp(v, highest) {
         return Helpers.clamp(v, highest)
     }
@@ -50,13 +46,11 @@ Rectangle {
     // Every opening starts in the middle of the window, wherever the box
     // was dragged the last time.
     function open() {
-        x = (areaWidth - width) / 2
-        y = (areaHeight - height) / 2
-        showWithMask(true)
+        Helpers.openDialog(box, mask, areaWidth, areaHeight)
     }
 
     function close(isOk) {
-        showWithMask(false)
+        Helpers.closeDialog(box, mask)
         if (isOk)
             confirmed()
         else

@@ -18,6 +18,22 @@ function showWithMask(dialog, mask, shown) {
         mask.visible = shown
 }
 
+// Every dialog of the scene opens here: over the overlay `mask`, and centred
+// in an area of areaWidth x areaHeight when one is given (a dialog that fills
+// its area keeps its place).
+function openDialog(dialog, mask, areaWidth, areaHeight) {
+    if (areaWidth !== undefined) {
+        dialog.x = (areaWidth - dialog.width) / 2
+        dialog.y = (areaHeight - dialog.height) / 2
+    }
+    showWithMask(dialog, mask, true)
+}
+
+// ... and closes here, taking the overlay away with it.
+function closeDialog(dialog, mask) {
+    showWithMask(dialog, mask, false)
+}
+
 // The names of a list model's rows, in row order (role `role`).
 function modelNames(model, role) {
     var names = []
