@@ -6,7 +6,9 @@
 // profile is written). Recorded delays are the real time between key events,
 // read from the bridge's monotonic clock. The root shows it over the overlay `mask` with open(), forwards key
 // events to detectKeyboard / detectInput while isInputting / isInsertting,
-// and calls macroEditorFocus() on presses on the overlay.
+// and calls macroEditorFocus() on presses on the overlay. The editor holds
+// the models and does the work; MacroListPanel, MacroActionPanel and
+// MacroOptionsPanel show them and report the clicks.
 import QtQuick
 import "../basic/SceneHelpers.js" as Helpers
 import "../basic"
@@ -110,11 +112,11 @@ Rectangle {
 
     function setRepeat(text) {
         if (text !== undefined)
-            countRecordInput.text = text
+            optionsPanel.repeatText = text
     }
 
     function repeatValue() {
-        return Number(countRecordInput.text)
+        return Number(optionsPanel.repeatText)
     }
 
     function loadActions() {
@@ -173,7 +175,7 @@ Rectangle {
         ui_View.createMacroIni("Macro_" + n, no)
         loadActions()
         writeNames()
-        macroList.positionViewAtEnd()
+        listPanel.list.positionViewAtEnd()
     }
 
     function isValidName(text) {
@@ -244,14 +246,14 @@ Rectangle {
             return
         // The real time since the previous event, to the nearest 10 ms unit.
         var now = Number(ui_View.monotonicTime())
-        if (macroDataModel0.count > 0 && delayRecord.checked) {
+        if (macroDataModel0.count > 0 && optionsPanel.delayRecorded) {
             var gap = Math.min(Math.max(0, now - lastEventTime), encoder.maxDelayMs)
             macroDataModel0.append({ type: 0, info: String(Math.round(gap / 10) * 10) })
         }
         lastEventTime = now
         var type = (usbCode < 0xF0 ? 1 : 3) + (isDown ? 0 : 1)
         macroDataModel0.append({ type: type, info: keyName(usbCode) })
-        actionList.positionViewAtEnd()
+        actionPanel.list.positionViewAtEnd()
     }
 
     function detectInput(isDown, usbCode) {
@@ -325,9 +327,10 @@ Rectangle {
         }
     }
 
-    function openMenu(index, item, mouse) {
+    // `at` is a point in `item`.
+    function openMenu(index, item, at) {
         selectedAction = index
-        var p = item.mapToItem(editor, mouse.x, mouse.y)
+        var p = item.mapToItem(editor, at.x, at.y)
         actionMenu.openAt(p.x, p.y)
     }
 
@@ -336,7 +339,7 @@ Rectangle {
         if (index < 0)
             return
         editingName = -1
-        renameMacro(index, nameEditor.text)
+        renameMacro(index, listPanel.nameEditor.text)
     }
 
     function endDelayEdit() {
@@ -344,37 +347,36 @@ Rectangle {
         if (index < 0)
             return
         editingDelay = -1
-        if (/^\d+$/.test(delayEditor.text))
-            macroDataModel0.setProperty(index, "info", String(Number(delayEditor.text)))
+        if (/^\d+$/.test(actionPanel.delayEditor.text))
+            macroDataModel0.setProperty(index, "info", String(Number(actionPanel.delayEditor.text)))
         autoSave()
     }
 
     function editName(index) {
         macroEditorFocus()
         editingName = index
-        nameEditor.text = macroNumberModel.get(index).macroName
-        nameEditor.selectAll()
-        nameEditor.forceActiveFocus()
+        listPanel.nameEditor.text = macroNumberModel.get(index).macroName
+        listPanel.nameEditor.selectAll()
+        listPanel.nameEditor.forceActiveFocus()
     }
 
     function editDelay(index) {
         macroEditorFocus()
         editingDelay = index
-        delayEditor.text = macroDataModel0.get(index).info
-        delayEditor.forceActiveFocus()
+        actionPanel.delayEditor.text = macroDataModel0.get(index).info
+        actionPanel.delayEditor.forceActiveFocus()
     }
 
     function macroEditorFocus() {
-        if (countRecordInput.activeFocus)
-            countRecordInput.focus = false
+        optionsPanel.endRepeatEdit()
         endNameEdit()
         endDelayEdit()
         actionMenu.visible = false
     }
 
     function repeatEdited() {
-        if (countRecordInput.text === "")
-            countRecordInput.text = "1"
+        if (optionsPanel.repeatText === "")
+            optionsPanel.repeatText = "1"
         autoSave()
     }
 
@@ -446,262 +448,71 @@ Rectangle {
         }
     }
 
-    Rectangle {
+    MacroListPanel {
+        id: listPanel
         x: 18
         y: 80
-        width: 116
-        height: 280
-        color: "#e6e6e6"
-
-        ListView {
-            id: macroList
-            objectName: "macroList"
-            width: parent.width
-            height: Math.min((count + 1) * 18, 265)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: macroNumberModel
-            delegate: Rectangle {
-                objectName: "macro" + index
-                width: macroList.width
-                height: 18
-                color: index === editor.selectedMacro ? Theme.button : macroArea.containsMouse ? "#999999" : "transparent"
-
-                Text {
-                    x: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: index !== editor.editingName
-                    text: macroName
-                    font.family: editor.fontFamily
-                    font.pixelSize: editor.fontSize
-                    color: "#000000"
-                }
-
-                MouseArea {
-                    id: macroArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: {
-                        editor.macroEditorFocus()
-                        editor.selectMacro(index)
-                    }
-                    onDoubleClicked: editor.editName(index)
-                }
-            }
-        }
-
-        TextInput {
-            id: nameEditor
-            objectName: "nameEditor"
-            x: 4
-            y: editor.editingName * 18 - macroList.contentY + 1
-            width: macroList.width - 8
-            height: 16
-            visible: editor.editingName >= 0
-            selectByMouse: true
-            font.family: editor.fontFamily
-            font.pixelSize: editor.fontSize
-            color: "#000000"
-            onAccepted: editor.endNameEdit()
-        }
-
-        DialogButton {
-            objectName: "newButton"
-            x: 0
-            y: macroList.height + 9
-            width: 58
-            text: editor.macroEditorLang[8]
-            fontFamily: editor.fontFamily
-            fontSize: editor.fontSize
-            onClicked: {
-                editor.macroEditorFocus()
-                editor.newMacro()
-            }
-        }
-
-        DialogButton {
-            objectName: "deleteButton"
-            x: parent.width - width
-            y: macroList.height + 9
-            width: 58
-            text: editor.macroEditorLang[9]
-            fontFamily: editor.fontFamily
-            fontSize: editor.fontSize
-            onClicked: {
-                editor.macroEditorFocus()
-                editor.deleteMacro()
-            }
-        }
-    }
-
-    Rectangle {
-        x: 150
-        y: 78
-        width: 116
-        height: 280
-        color: "#e6e6e6"
-
-        ListView {
-            id: actionList
-            objectName: "actionList"
-            width: parent.width - 15
-            height: Math.min((count + 1) * 18, 280)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: macroDataModel0
-            delegate: Rectangle {
-                objectName: "action" + index
-                width: actionList.width
-                height: 18
-                color: index === editor.selectedAction ? Theme.button : "transparent"
-
-                // Icon: a clock for a delay, a down or an up arrow for a press or a release.
-                Text {
-                    x: 2
-                    width: 14
-                    height: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    horizontalAlignment: Text.AlignHCenter
-                    text: type === 0 ? "\u25f7" : (type === 1 || type === 3) ? "\u2193" : "\u2191"
-                    color: type === 0 ? "#000000" : Theme.accent
-                    font.pixelSize: 12
-                }
-
-                Text {
-                    objectName: "actionText"
-                    x: 20
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: index !== editor.editingDelay
-                    text: type === 0 ? info + " ms" : info
-                    font.family: editor.fontFamily
-                    font.pixelSize: editor.fontSize
-                    color: "#000000"
-                }
-
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    onClicked: function (mouse) {
-                        editor.macroEditorFocus()
-                        if (mouse.button === Qt.RightButton)
-                            editor.openMenu(index, this, mouse)
-                        else
-                            editor.selectedAction = index
-                    }
-                    onDoubleClicked: function (mouse) {
-                        if (mouse.button === Qt.LeftButton && type === 0)
-                            editor.editDelay(index)
-                    }
-                }
-            }
-        }
-
-        TextInput {
-            id: delayEditor
-            objectName: "delayEditor"
-            x: 20
-            y: editor.editingDelay * 18 - actionList.contentY + 1
-            width: actionList.width - 22
-            height: 16
-            visible: editor.editingDelay >= 0
-            validator: IntValidator { bottom: 0; top: 100000 }
-            font.family: editor.fontFamily
-            font.pixelSize: editor.fontSize
-            color: "#000000"
-            onAccepted: editor.endDelayEdit()
-        }
-
-        PanelScrollBar {
-            x: parent.width - 15
-            width: 15
-            flickable: actionList
-            trackHeight: parent.height
-            radius: 2
-            gradient: null
-            color: "#f0f0f0"
-            border.color: "#303030"
-        }
-    }
-
-    DialogButton {
-        objectName: "recordButton"
-        x: 279 + (118 - width) / 2
-        y: 59 + 32
-        width: 89
-        height: 24
-        text: editor.macroEditorLang[editor.isRecording ? 5 : 4]
+        model: macroNumberModel
+        selected: editor.selectedMacro
+        editingName: editor.editingName
+        newText: editor.macroEditorLang[8]
+        deleteText: editor.macroEditorLang[9]
         fontFamily: editor.fontFamily
         fontSize: editor.fontSize
-        onClicked: {
+        onRowClicked: function (index) {
+            editor.macroEditorFocus()
+            editor.selectMacro(index)
+        }
+        onRowDoubleClicked: function (index) { editor.editName(index) }
+        onNameAccepted: editor.endNameEdit()
+        onNewClicked: {
+            editor.macroEditorFocus()
+            editor.newMacro()
+        }
+        onDeleteClicked: {
+            editor.macroEditorFocus()
+            editor.deleteMacro()
+        }
+    }
+
+    MacroActionPanel {
+        id: actionPanel
+        x: 150
+        y: 78
+        model: macroDataModel0
+        selected: editor.selectedAction
+        editingDelay: editor.editingDelay
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        onActionClicked: function (index) {
+            editor.macroEditorFocus()
+            editor.selectedAction = index
+        }
+        onMenuRequested: function (index, area, at) {
+            editor.macroEditorFocus()
+            editor.openMenu(index, area, at)
+        }
+        onDelayDoubleClicked: function (index) { editor.editDelay(index) }
+        onDelayAccepted: editor.endDelayEdit()
+    }
+
+    MacroOptionsPanel {
+        id: optionsPanel
+        x: 279
+        y: 59 + 32
+        recordText: editor.macroEditorLang[editor.isRecording ? 5 : 4]
+        delayText: editor.macroEditorLang[6]
+        loopsText: editor.macroEditorLang[7]
+        captureNote: editor.captureNote
+        fontFamily: editor.fontFamily
+        fontSize: editor.fontSize
+        fontColor: editor.fontColor
+        onRecordClicked: {
             editor.macroEditorFocus()
             editor.toggleRecord()
         }
-    }
-
-    Text {
-        objectName: "captureNote"
-        x: 279 + 4
-        y: 59 + 32 + 24 + 8
-        width: 118 - 8
-        visible: text !== ""
-        text: editor.captureNote
-        wrapMode: Text.WordWrap
-        font.family: editor.fontFamily
-        font.pixelSize: editor.fontSize - 2
-        color: "#ff9a7a"
-    }
-
-    MacroCheck {
-        id: delayRecord
-        objectName: "delayRecord"
-        x: 297
-        y: 255
-        text: editor.macroEditorLang[6]
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        fontColor: editor.fontColor
-        onClicked: editor.macroEditorFocus()
-    }
-
-    MacroCheck {
-        id: countRecord
-        objectName: "countRecord"
-        x: 297
-        y: delayRecord.y + 14 + 6
-        text: editor.macroEditorLang[7]
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        fontColor: editor.fontColor
-        onCheckedChanged: {
-            if (!checked)
-                countRecordInput.text = "1"
-        }
-    }
-
-    Rectangle {
-        x: 297
-        y: 333
-        width: 82
-        height: 14
-        radius: 2
-        color: countRecord.checked ? "#221815" : "#ffffff"
-
-        TextInput {
-            id: countRecordInput
-            objectName: "countRecordInput"
-            anchors.fill: parent
-            anchors.leftMargin: 3
-            text: "1"
-            enabled: countRecord.checked
-            validator: IntValidator { bottom: 0; top: 65535 }
-            font.family: editor.fontFamily
-            font.pixelSize: editor.fontSize - 2
-            color: countRecord.checked ? editor.fontColor : "#000000"
-            onActiveFocusChanged: {
-                if (!activeFocus)
-                    editor.repeatEdited()
-            }
-        }
+        onDelayClicked: editor.macroEditorFocus()
+        onRepeatEdited: editor.repeatEdited()
     }
 
     DialogButton {
