@@ -182,11 +182,11 @@ void tst_Qx4ctl::foreignPeerIsRefused()
         "s = socket.socket(socket.AF_UNIX)\n"
         "s.connect(sys.argv[1])\n"
         "print('connected', flush=True)\n"
-        "s.sendall(struct.pack('>I', 6) + b'status')\n"
         "s.settimeout(5)\n"
         "try:\n"
+        "    s.sendall(struct.pack('>I', 6) + b'status')\n"
         "    got = s.recv(100)\n"
-        "except OSError:\n"
+        "except OSError:\n"  // a refusal may come before the frame is written
         "    got = b''\n"
         "print('answered' if got else 'refused', flush=True)\n";
     QProcess other;
