@@ -6,6 +6,7 @@
 
 #include "InstallLayout.h"
 #include "KeyCaptureControl.h"
+#include "LanguageSetting.h"
 
 #include <QFile>
 #include <QSettings>
@@ -40,7 +41,7 @@ QString myQQuickView::setKeyCapture(bool on)
 {
     if (!keyCapture)
         return {};
-    const bool chinese = getLang().toString() == QLatin1String("ChineseSimplified");
+    const bool chinese = languagesetting::isChinese(getLang().toString());
     switch (keyCapture->setWanted(on)) {
     case KeyCaptureControl::State::Unavailable:
         return captureText(CannotRecord, chinese);

@@ -4,6 +4,7 @@
 #include "myQQuickView.h"
 
 #include "ImportLimits.h"
+#include "LanguageSetting.h"
 #include "MacroStore.h"
 #include "NameLists.h"
 #include "ProfileFollower.h"
@@ -138,8 +139,8 @@ bool myQQuickView::loadProfile(int profile)
         return false;
     const importlimits::Verdict verdict = importlimits::check(fileName);
     if (verdict != importlimits::Verdict::Accepted) {
-        const bool chinese = globalSettings->value(QStringLiteral("common/language")).toString()
-                             == QLatin1String("ChineseSimplified");
+        const bool chinese =
+            languagesetting::isChinese(globalSettings->value(QStringLiteral("common/language")).toString());
         const QString text = refusalText(verdict, chinese);
         if (importRefused)
             importRefused(text);
