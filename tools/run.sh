@@ -6,13 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-# Only what runs: the configurator, the updater and the virtual mouse; the
-# tests, fuzz targets and benchmarks are left to tools/test-all.sh. A build
+# Only what runs: the configurator, qx4ctl, the updater and the virtual mouse;
+# the tests, fuzz targets and benchmarks are left to tools/test-all.sh. A build
 # folder configured with tests keeps them (run.sh does not switch them off).
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DBUILD_TESTING=OFF
 fi
-cmake --build build -j"$(nproc)" --target qx4-configurator update qx4-virtualmouse
+cmake --build build -j"$(nproc)" --target qx4-configurator qx4ctl update qx4-virtualmouse
 
 configurator=build/stage/qx4-configurator
 daemon=build/bin/qx4-virtualmouse
