@@ -2,6 +2,7 @@
 // left up to the selected rate, with the rate in the middle. Pressing or
 // dragging over it picks the quadrant under the pointer.
 import QtQuick
+import QtQuick.Shapes
 import "../basic"
 
 Item {
@@ -33,26 +34,57 @@ Item {
         return lower ? 4 : 8
     }
 
-    Repeater {
-        model: 4
-        Item {
-            objectName: "quadrant" + index
-            readonly property bool lit: index <= dial.shown
-            x: index === 1 || index === 2 ? dial.width / 2 : 0
-            y: index >= 2 ? dial.height / 2 : 0
-            width: dial.width / 2
-            height: dial.height / 2
-            clip: true
+    // Each quadrant is a quarter disc of the ring's full size (the centre disc
+    // covers its middle), filled with one top-to-bottom gradient across the
+    // whole dial. A path rather than a clipped round Rectangle: the software
+    // scene graph fills a round Rectangle that has a gradient without
+    // antialiasing, which leaves the rim stepped, while it paints a path
+    // antialiased. OpenGL smooths a path's edge only by multisampling, so
+    // there the ring goes through a multisampled layer.
+    Item {
+        id: ring
+        anchors.fill: parent
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.samples: 4
+        layer.textureSize: "252x252"
+        layer.smooth: true
 
-            Rectangle {
-                x: -parent.x
-                y: -parent.y
-                width: dial.width
-                height: dial.height
-                radius: width / 2
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: lit ? Theme.accent : "#3a3a3a" }
-                    GradientStop { position: 1.0; color: lit ? "#c43d00" : "#262626" }
+        Repeater {
+            model: 4
+            Item {
+                objectName: "quadrant" + index
+                readonly property bool lit: index <= dial.shown
+                x: index === 1 || index === 2 ? dial.width / 2 : 0
+                y: index >= 2 ? dial.height / 2 : 0
+                width: dial.width / 2
+                height: dial.height / 2
+
+                Shape {
+                    x: -parent.x
+                    y: -parent.y
+                    width: dial.width
+                    height: dial.height
+                    ShapePath {
+                        strokeColor: "transparent"
+                        fillGradient: LinearGradient {
+                            y2: dial.height
+                            GradientStop { position: 0.0; color: lit ? Theme.accent : "#3a3a3a" }
+                            GradientStop { position: 1.0; color: lit ? "#c43d00" : "#262626" }
+                        }
+                        startX: dial.width / 2
+                        startY: dial.height / 2
+                        // Clockwise from the top left: 180 degrees is nine o'clock.
+                        PathAngleArc {
+                            moveToStart: false
+                            centerX: dial.width / 2
+                            centerY: dial.height / 2
+                            radiusX: dial.width / 2
+                            radiusY: dial.height / 2
+                            startAngle: 180 + 90 * index
+                            sweepAngle: 90
+                        }
+                        PathLine { x: dial.width / 2; y: dial.height / 2 }
+                    }
                 }
             }
         }
