@@ -322,6 +322,8 @@ void tst_MacroReferences::recordedDelaysFollowRealTime()
 {
     Scene s;
     QVERIFY(s.root);
+    // "Rec Time" is ticked in the manager, so it is open, as for the user.
+    Scene::call(s.editor, "open");
     Scene::call(s.editor, "newMacro");
     s.editor->findChild<QObject *>("delayRecord")->setProperty("checked", true);
     Scene::call(s.editor, "startRecord");

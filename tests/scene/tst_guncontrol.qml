@@ -58,6 +58,53 @@ Item {
                 keyClick(text[i])
         }
 
+        // What the dialog shows is created the first time it is shown and
+        // then shows the current row, whatever happened to the rows before.
+        function test_contentsCreatedOnFirstShow() {
+            ui_View.gunNames = ["Gun0", "Snipe"]
+            ui_View.gunData = { "Snipe": ["L-Click", "25", "-3", "7", "0"] }
+            ui_View.selectGun = "Snipe"
+            gun = createTemporaryObject(gunComponent, testRoot)
+            gun.init()
+            var texts = gun.gunControlLang.slice()
+            texts[0] = "Title A"
+            texts[6] = "Runs A"
+            gun.gunControlLang = texts
+            compare(gun.view, null)
+            compare(findChild(gun, "gunList"), null)
+            compare(findChild(gun, "periodField"), null)
+            compare(gun.selectGunName, "Snipe")
+            compare(rows(), ["Gun0,L-Click,10,0,0,0", "Snipe,L-Click,25,-3,7,0"])
+            gun.selectGun(1)
+            gun.chooseRunTimes(true)
+            gun.gunControlFocus()
+            compare(rows(), ["Gun0,L-Click,10,0,0,0", "Snipe,L-Click,25,-3,7,1"])
+            compare(findChild(gun, "gunList"), null)
+
+            gun.open()
+            verify(gun.view !== null)
+            compare(findChild(gun, "gunList").count, 2)
+            compare(input("keyField").text, "L-Click")
+            compare(input("periodField").text, "25")
+            compare(input("xField").text, "-3")
+            compare(input("yField").text, "7")
+            compare(input("timesField").text, "1")
+            verify(findChild(gun, "runTimes").checked)
+            verify(!findChild(gun, "unlimited").checked)
+            compare(findChild(gun, "titleText").text, "Title A")
+            compare(findChild(gun, "runTimes").text, "Runs A")
+            texts = texts.slice()
+            texts[0] = "Title B"
+            gun.gunControlLang = texts
+            compare(findChild(gun, "titleText").text, "Title B")
+
+            var view = gun.view
+            gun.cancel()
+            gun.open()
+            verify(gun.view === view)
+            gun.cancel()
+        }
+
         function test_initReadsTheStore_data() {
             return [
                 { tag: "two records", names: ["Gun0", "Snipe"],

@@ -10,6 +10,8 @@ Item {
     id: testRoot
     width: 1000
     height: 640
+    readonly property Item overlay: mask
+    readonly property var buttonList: keyMatrix
 
     Rectangle { id: mask; anchors.fill: parent; visible: false }
     KeyCodeString { id: keys }
@@ -27,6 +29,172 @@ Item {
     }
 
     SignalSpy { id: deleteSpy; target: editor; signalName: "deleteMacroSignal" }
+
+    // A manager that has never been shown, as the root has it after power-on.
+    Component {
+        id: freshEditor
+        MacroEditor { keyCodes: keys; mask: testRoot.overlay; keyMatrix: testRoot.buttonList }
+    }
+
+    // What the manager shows is created the first time it is shown; until
+    // then its lists, its functions and what it sends work as before.
+    TestCase {
+        name: "MacroEditorContents"
+        when: windowShown
+
+        property var fresh
+
+        function init() {
+            ui_View.macroNames = ["m", "n"]
+            ui_View.macroIndexes = { m: 0, n: 1 }
+            ui_View.macroFiles = { m: ["1"], n: ["1,C", "2,C", "4"] }
+            ui_View.macroUse = { m: ["m", "2"] }
+            fresh = createTemporaryObject(freshEditor, testRoot)
+            fresh.init()
+            ui_View.clear()
+        }
+
+        function cleanup() {
+            mask.visible = false
+        }
+
+        function shownParts() {
+            return ["dragArea", "macroList", "actionList", "recordButton", "countRecordInput", "okButton",
+                    "cancelButton", "actionMenu", "insertBox", "cancelBox"].filter(function (name) {
+                return findChild(fresh, name) !== null
+            })
+        }
+
+        function test_createdOnFirstShowAndKept_data() {
+            return [
+                { tag: "open()", show: function (e) { e.open() } },
+                { tag: "made visible", show: function (e) { e.visible = true } },
+            ]
+        }
+        function test_createdOnFirstShowAndKept(data) {
+            compare(fresh.view, null)
+            compare(shownParts(), [])
+            // The store side is there: the list the macro-key dialog and the
+            // profile page read, and the functions the root calls.
+            compare(fresh.macroNames(), ["m", "n"])
+            fresh.macroEditorFocus()
+            fresh.detectInput(true, 0x05)
+            compare(fresh.tmpKeyString, "B")
+            compare(shownParts(), [])
+
+            data.show(fresh)
+            verify(fresh.view !== null)
+            compare(shownParts(), ["dragArea", "macroList", "actionList", "recordButton", "countRecordInput",
+                                   "okButton", "cancelButton", "actionMenu", "insertBox", "cancelBox"])
+            var list = findChild(fresh, "macroList")
+            compare(list.count, 2)
+            compare(list.model, fresh.macroListModel)
+            compare(findChild(fresh, "insertKeyText").text, "B")
+            verify(!findChild(fresh, "insertBox").visible && !findChild(fresh, "cancelBox").visible)
+            verify(!findChild(fresh, "actionMenu").visible)
+
+            // Hidden and shown again: the same contents, not new ones.
+            var view = fresh.view
+            fresh.closeOrAsk()
+            fresh.open()
+            verify(fresh.view === view)
+            compare(findChild(fresh, "macroList"), list)
+        }
+
+        // The texts reach contents created after the language was set, and
+        // follow a later change.
+        function test_textsReachLaterContents() {
+            var texts = fresh.macroEditorLang.slice()
+            texts[4] = "RecA"
+            texts[8] = "NewA"
+            texts[12] = "DelA"
+            fresh.macroEditorLang = texts
+            fresh.init()
+            fresh.open()
+            compare(findChild(fresh, "recordButton").text, "RecA")
+            compare(findChild(fresh, "newButton").text, "NewA")
+            compare(findChild(fresh, "menuItem0").children[0].text, "DelA")
+            texts = texts.slice()
+            texts[4] = "RecB"
+            texts[9] = "DelB"
+            fresh.macroEditorLang = texts
+            compare(findChild(fresh, "recordButton").text, "RecB")
+            compare(findChild(fresh, "deleteButton").text, "DelB")
+        }
+
+        // A macro selected before the first showing shows its repeat count.
+        function test_selectionBeforeFirstShowAppears() {
+            fresh.selectMacro(1)
+            compare(fresh.repeatValue(), 4)
+            compare(fresh.actionTexts(), ["1,C", "2,C"])
+            fresh.open()
+            compare(findChild(fresh, "countRecordInput").text, "4")
+            findChild(fresh, "actionList").forceLayout()
+            compare(findChild(findChild(fresh, "action1"), "actionText").text, "C")
+            compare(fresh.repeatValue(), 4)
+        }
+
+        // The same recording, on a manager shown for the first time for it
+        // and on one never shown (as the profile page and the reference
+        // checks drive it): the same file and the same bytes to button 2.
+        function test_recordingSendsTheSameBytes_data() {
+            return [{ tag: "first shown now", show: true }, { tag: "never shown", show: false }]
+        }
+        function test_recordingSendsTheSameBytes(data) {
+            if (data.show) {
+                fresh.open()
+                findChild(fresh, "macroList").forceLayout()
+                mouseClick(findChild(fresh, "macro0"))
+                ui_View.clear()
+                mouseClick(findChild(fresh, "recordButton"))
+            } else {
+                fresh.selectMacro(0)
+                ui_View.clear()
+                fresh.startRecord()
+            }
+            verify(fresh.isInputting)
+            fresh.detectKeyboard(true, 0x04)
+            fresh.detectKeyboard(false, 0x04)
+            ui_View.clock += 70
+            fresh.detectKeyboard(true, 0x05)
+            fresh.detectKeyboard(false, 0x05)
+            if (data.show)
+                mouseClick(findChild(fresh, "recordButton"))
+            else
+                fresh.stopRecord()
+            verify(!fresh.isInputting)
+            compare(ui_View.calls, ["saveMacroIni m 1,A;2,A;1,B;2,B 0,1,1,4,129,4,1,5,129,5,0,0 1",
+                                    "isMacroUse m", "loadMacroIni m",
+                                    "sendMacroData 0,1,1,4,129,4,1,5,129,5,0,0 2"])
+            compare(fresh.view === null, !data.show)
+        }
+
+        // Edited on contents created late: a delay from the menu and a repeat
+        // count typed into the field are saved and sent at once.
+        function test_editsAfterFirstShowAreSent() {
+            ui_View.macroFiles = { m: ["1,A", "2,A", "1"], n: ["1"] }
+            fresh.open()
+            findChild(fresh, "macroList").forceLayout()
+            mouseClick(findChild(fresh, "macro0"))
+            findChild(fresh, "actionList").forceLayout()
+            mouseClick(findChild(fresh, "action1"), 10, 9, Qt.RightButton)
+            verify(findChild(fresh, "actionMenu").visible)
+            ui_View.clear()
+            mouseClick(findChild(fresh, "menuItem4"))
+            compare(ui_View.calls, ["saveMacroIni m 1,A;0,50;2,A 0,1,5,4,129,4,0,0 1",
+                                    "isMacroUse m", "loadMacroIni m", "sendMacroData 0,1,5,4,129,4,0,0 2"])
+            mouseClick(findChild(fresh, "countRecord"))
+            var field = findChild(fresh, "countRecordInput")
+            mouseClick(field)
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_3)
+            ui_View.clear()
+            fresh.macroEditorFocus()
+            compare(ui_View.calls, ["saveMacroIni m 1,A;0,50;2,A 0,3,5,4,129,4,0,0 3",
+                                    "isMacroUse m", "loadMacroIni m", "sendMacroData 0,3,5,4,129,4,0,0 2"])
+        }
+    }
 
     TestCase {
         name: "MacroEditor"
@@ -48,13 +216,13 @@ Item {
         function init() {
             keyMatrix.refreshes = 0
             deleteSpy.clear()
+            editor.open()
             editor.macroEditorFocus()
             if (editor.isRecording)
                 editor.stopRecord()
             findChild(editor, "delayRecord").checked = false
             findChild(editor, "countRecord").checked = false
             findChild(editor, "countRecordInput").text = "1"
-            editor.open()
             setStore([])
         }
 

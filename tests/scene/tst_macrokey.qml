@@ -78,11 +78,14 @@ Item {
         // The assignment does not touch the repeat count the manager shows.
         function test_assignKeepsEditorsRepeatCount() {
             ui_View.macroFiles = { full: ["1,A", "2,A", "4"], empty: ["1,B", "2,B", "3"] }
+            editor.open()
             editor.selectMacro(1)
             compare(findChild(editor, "countRecordInput").text, "3")
+            editor.closeOrAsk()
             choose(0)
             mouseClick(findChild(dialog, "okButton"))
             compare(findChild(editor, "countRecordInput").text, "3")
+            compare(editor.repeatValue(), 3)
         }
 
         // The button list refused the change (its last left button): no macro

@@ -3,6 +3,9 @@
 // fire-mode store. New, Delete and a rename are stored at once; field edits
 // stay in the rows until OK stores every row. The name of the record selected
 // for the mouse (`selectGunName`) labels the fire-mode keys of the button list.
+// What the dialog shows (GunControlView) is created the first time it is
+// shown, and stays; it then shows the current row. Until then the functions
+// that only change what is shown have nothing to change.
 import QtQuick
 import "../basic/SceneHelpers.js" as Helpers
 import "../basic"
@@ -30,6 +33,8 @@ Rectangle {
     readonly property string listPadding: "loadermorvik"
 
     property alias gunModel: gunModel
+    // What the dialog shows, once it has been shown; null before.
+    readonly property var view: viewLoader.item
 
     width: 453
     height: 434
@@ -40,6 +45,25 @@ Rectangle {
 
     ListModel {
         id: gunModel
+    }
+
+    Loader {
+        id: viewLoader
+        objectName: "viewLoader"
+        anchors.fill: parent
+        onLoaded: gun.showRecord()
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            createView()
+    }
+
+    // Creates what the dialog shows, the first time only, and returns it.
+    function createView() {
+        if (viewLoader.status === Loader.Null)
+            viewLoader.setSource("GunControlView.qml", { gun: gun })
+        return view
     }
 
     // ---- store ----
@@ -103,14 +127,16 @@ Rectangle {
     }
 
     function showRecord() {
+        if (!view)
+            return
         var has = currentGun >= 0 && currentGun < gunModel.count
         var row = has ? gunModel.get(currentGun) : null
-        keyField.text = has ? row.gunKey : ""
-        periodField.text = has ? String(row.gunPeriod) : ""
-        xField.text = has ? String(row.gunX) : ""
-        yField.text = has ? String(row.gunY) : ""
-        timesField.text = has ? String(row.gunTimes) : ""
-        runTimes.checked = has && row.gunTimes !== 0
+        view.keyField.text = has ? row.gunKey : ""
+        view.periodField.text = has ? String(row.gunPeriod) : ""
+        view.xField.text = has ? String(row.gunX) : ""
+        view.yField.text = has ? String(row.gunY) : ""
+        view.timesField.text = has ? String(row.gunTimes) : ""
+        view.runTimes.checked = has && row.gunTimes !== 0
     }
 
     function newGun() {
@@ -123,7 +149,8 @@ Rectangle {
             ui_View.saveGundata([name, defaultKey, 10, 0, 0, 0])
             storeNames()
             selectGun(gunModel.count - 1)
-            gunList.positionViewAtEnd()
+            if (view)
+                view.gunList.positionViewAtEnd()
             return
         }
     }
@@ -140,10 +167,11 @@ Rectangle {
     }
 
     function editName(index) {
+        var field = createView().nameEditor
         editingName = index
-        nameEditor.text = gunModel.get(index).gunName
-        nameEditor.forceActiveFocus()
-        nameEditor.selectAll()
+        field.text = gunModel.get(index).gunName
+        field.forceActiveFocus()
+        field.selectAll()
     }
 
     // The new name is taken only when it is not empty and no row has it.
@@ -152,8 +180,8 @@ Rectangle {
             return
         var index = editingName
         editingName = -1
-        nameEditor.focus = false
-        var newName = nameEditor.text.trim()
+        view.nameEditor.focus = false
+        var newName = view.nameEditor.text.trim()
         if (newName === "" || hasName(newName))
             return
         var oldName = gunModel.get(index).gunName
@@ -171,7 +199,8 @@ Rectangle {
 
     function commitPeriod(text) {
         var value = fieldNumber(text, 10, 0, 255)
-        periodField.text = String(value)
+        if (view)
+            view.periodField.text = String(value)
         setField("gunPeriod", value)
     }
 
@@ -183,7 +212,8 @@ Rectangle {
 
     function commitTimes(text) {
         var value = fieldNumber(text, 0, 0, 255)
-        timesField.text = String(value)
+        if (view)
+            view.timesField.text = String(value)
         setField("gunTimes", value)
     }
 
@@ -191,22 +221,26 @@ Rectangle {
         gunControlFocus()
         if (currentGun < 0)
             return
-        runTimes.checked = limited
+        if (view)
+            view.runTimes.checked = limited
         commitTimes(limited ? "1" : "0")
     }
 
     // Ends every edit: the name editor and the input boxes.
     function gunControlFocus() {
         endNameEdit()
-        periodField.endEdit()
-        xField.endEdit()
-        yField.endEdit()
-        timesField.endEdit()
+        if (!view)
+            return
+        view.periodField.endEdit()
+        view.xField.endEdit()
+        view.yField.endEdit()
+        view.timesField.endEdit()
     }
 
     // ---- dialog ----
 
     function open() {
+        createView()
         Helpers.openDialog(gun, mask, areaWidth, areaHeight)
     }
 
@@ -224,290 +258,5 @@ Rectangle {
 
     function clamp(v, highest) {
         return Helpers.clamp(v, highest)
-    }
-
-    // ---- layout ----
-
-    MouseArea {
-        objectName: "dragArea"
-        anchors.fill: parent
-        property point pressPoint
-        onPressed: function (mouse) {
-            gun.gunControlFocus()
-            pressPoint = Qt.point(mouse.x, mouse.y)
-        }
-        onPositionChanged: function (mouse) {
-            gun.x = gun.clamp(gun.x + mouse.x - pressPoint.x, gun.areaWidth - gun.width)
-            gun.y = gun.clamp(gun.y + mouse.y - pressPoint.y, gun.areaHeight - gun.height)
-        }
-    }
-
-    Rectangle {
-        x: 1
-        y: 1
-        width: gun.width - 2
-        height: 30
-        color: Theme.titleStrip
-    }
-
-    Text {
-        objectName: "titleText"
-        x: 13
-        height: 30
-        verticalAlignment: Text.AlignVCenter
-        text: gun.gunControlLang[0]
-        font.family: gun.fontFamily
-        font.pixelSize: gun.fontSize
-        font.bold: true
-        color: gun.fontColor
-    }
-
-    Text {
-        id: nameHeading
-        objectName: "nameHeading"
-        x: 59
-        y: 60
-        text: gun.gunControlLang[1]
-        font.family: gun.fontFamily
-        font.pixelSize: gun.fontSize
-        color: gun.fontColor
-    }
-
-    Text {
-        objectName: "fieldsHeading"
-        x: nameHeading.x + nameHeading.width + 99
-        y: 60
-        text: gun.gunControlLang[2]
-        font.family: gun.fontFamily
-        font.pixelSize: gun.fontSize
-        color: gun.fontColor
-    }
-
-    Rectangle {
-        x: 18
-        y: 80
-        width: 116
-        height: 280
-        color: "#e6e6e6"
-        clip: true
-
-        ListView {
-            id: gunList
-            objectName: "gunList"
-            anchors.fill: parent
-            boundsBehavior: Flickable.StopAtBounds
-            model: gunModel
-            delegate: Rectangle {
-                objectName: "gun" + index
-                width: gunList.width
-                height: 18
-                color: index === gun.currentGun ? "#b03b3b" : rowArea.containsMouse ? "#999999" : "transparent"
-
-                Text {
-                    x: 6
-                    width: parent.width - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: index !== gun.editingName
-                    elide: Text.ElideRight
-                    text: gunName
-                    font.family: gun.fontFamily
-                    font.pixelSize: gun.fontSize
-                    color: index === gun.currentGun ? "#ffffff" : "#000000"
-                }
-
-                MouseArea {
-                    id: rowArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: {
-                        gun.gunControlFocus()
-                        gun.selectGun(index)
-                    }
-                    onDoubleClicked: gun.editName(index)
-                }
-            }
-        }
-
-        TextInput {
-            id: nameEditor
-            objectName: "nameEditor"
-            x: 4
-            y: gun.editingName * 18 - gunList.contentY + 1
-            width: gunList.width - 8
-            height: 16
-            visible: gun.editingName >= 0
-            selectByMouse: true
-            maximumLength: 32
-            font.family: gun.fontFamily
-            font.pixelSize: gun.fontSize
-            color: "#000000"
-            onAccepted: gun.endNameEdit()
-        }
-    }
-
-    DialogButton {
-        objectName: "newButton"
-        x: 18
-        y: 368
-        width: 54
-        height: 22
-        text: gun.gunControlLang[8]
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        fontColor: gun.fontColor
-        onClicked: gun.newGun()
-    }
-
-    DialogButton {
-        objectName: "deleteButton"
-        x: 18 + 116 - width
-        y: 368
-        width: 54
-        height: 22
-        text: gun.gunControlLang[9]
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        fontColor: gun.fontColor
-        onClicked: gun.deleteGun()
-    }
-
-    // The first three options are fixed and only show what the fields mean.
-    Repeater {
-        model: [{ y: 100, index: 3 }, { y: 135, index: 4 }, { y: 171, index: 5 }]
-        delegate: RadioOption {
-            objectName: "fixedOption" + index
-            x: 150
-            y: modelData.y
-            checked: true
-            text: gun.gunControlLang[modelData.index]
-            fontFamily: gun.fontFamily
-            fontSize: gun.fontSize
-            fontColor: gun.fontColor
-        }
-    }
-
-    RadioOption {
-        id: runTimes
-        objectName: "runTimes"
-        x: 150
-        y: 206
-        text: gun.gunControlLang[6]
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        fontColor: gun.fontColor
-        onClicked: gun.chooseRunTimes(true)
-    }
-
-    RadioOption {
-        objectName: "unlimited"
-        x: 150
-        y: 241
-        checked: !runTimes.checked
-        text: gun.gunControlLang[7]
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        fontColor: gun.fontColor
-        onClicked: gun.chooseRunTimes(false)
-    }
-
-    GunField {
-        id: keyField
-        objectName: "keyField"
-        x: 274
-        y: 97
-        width: 80
-        editable: false
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-    }
-
-    GunField {
-        id: periodField
-        objectName: "periodField"
-        x: 310
-        y: 132
-        editable: gun.currentGun >= 0
-        validator: IntValidator { bottom: 0; top: 255 }
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        onCommitted: function (text) { gun.commitPeriod(text) }
-    }
-
-    Text {
-        x: xField.x - 12
-        anchors.verticalCenter: xField.verticalCenter
-        text: "X"
-        font.family: gun.fontFamily
-        font.pixelSize: gun.fontSize
-        color: gun.fontColor
-    }
-
-    GunField {
-        id: xField
-        objectName: "xField"
-        x: 289
-        y: 168
-        width: 48
-        editable: gun.currentGun >= 0
-        validator: IntValidator { bottom: -127; top: 127 }
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        onCommitted: function (text) { gun.commitDeviation(xField, "gunX", text) }
-    }
-
-    Text {
-        x: yField.x - 12
-        anchors.verticalCenter: yField.verticalCenter
-        text: "Y"
-        font.family: gun.fontFamily
-        font.pixelSize: gun.fontSize
-        color: gun.fontColor
-    }
-
-    GunField {
-        id: yField
-        objectName: "yField"
-        x: 360
-        y: 168
-        width: 48
-        editable: gun.currentGun >= 0
-        validator: IntValidator { bottom: -127; top: 127 }
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        onCommitted: function (text) { gun.commitDeviation(yField, "gunY", text) }
-    }
-
-    GunField {
-        id: timesField
-        objectName: "timesField"
-        x: Math.max(259, runTimes.x + runTimes.width + 8)
-        y: 203
-        editable: gun.currentGun >= 0 && runTimes.checked
-        validator: IntValidator { bottom: 0; top: 255 }
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        onCommitted: function (text) { gun.commitTimes(text) }
-    }
-
-    DialogButton {
-        objectName: "okButton"
-        x: gun.width - 12 - 88 - 7 - width
-        y: gun.height - 12 - height
-        text: gun.gunControlLang[10]
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        fontColor: gun.fontColor
-        onClicked: gun.accept()
-    }
-
-    DialogButton {
-        objectName: "cancelButton"
-        x: gun.width - 12 - width
-        y: gun.height - 12 - height
-        text: gun.gunControlLang[11]
-        fontFamily: gun.fontFamily
-        fontSize: gun.fontSize
-        fontColor: gun.fontColor
-        onClicked: gun.cancel()
     }
 }

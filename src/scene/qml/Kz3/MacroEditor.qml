@@ -7,8 +7,11 @@
 // read from the bridge's monotonic clock. The root shows it over the overlay `mask` with open(), forwards key
 // events to detectKeyboard / detectInput while isInputting / isInsertting,
 // and calls macroEditorFocus() on presses on the overlay. The editor holds
-// the models and does the work; MacroListPanel, MacroActionPanel and
-// MacroOptionsPanel show them and report the clicks.
+// the models and does the work; what it shows (MacroEditorView, with
+// MacroListPanel, MacroActionPanel and MacroOptionsPanel) is created the
+// first time the manager is shown, and stays. Until then the functions that
+// only change what is shown have nothing to change, and the repeat count of
+// the selected macro waits in `repeatText`.
 import QtQuick
 import "../basic/SceneHelpers.js" as Helpers
 import "../basic"
@@ -33,6 +36,7 @@ Rectangle {
     property int tmpKeycodeUSB: 0
     property string tmpKeyString: ""
     property alias macroListModel: macroNumberModel
+    property alias actionModel: macroDataModel0
     // While recording: when the last recorded key event arrived, in
     // milliseconds of the bridge's monotonic clock.
     property real lastEventTime: 0
@@ -49,6 +53,10 @@ Rectangle {
     property int editingDelay: -1
     readonly property bool isRecording: recording
     readonly property int maxMacros: 100
+    // The repeat field's text while the view does not exist yet.
+    property string repeatText: "1"
+    // What the manager shows, once it has been shown; null before.
+    readonly property var view: viewLoader.item
 
     signal deleteMacroSignal(string macroName)
 
@@ -62,6 +70,25 @@ Rectangle {
     ListModel { id: macroDataModel0 }
 
     MacroEncoder { id: encoder; keyCodes: editor.keyCodes }
+
+    Loader {
+        id: viewLoader
+        objectName: "viewLoader"
+        anchors.fill: parent
+        onLoaded: editor.view.optionsPanel.repeatText = editor.repeatText
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            createView()
+    }
+
+    // Creates what the manager shows, the first time only, and returns it.
+    function createView() {
+        if (viewLoader.status === Loader.Null)
+            viewLoader.setSource("MacroEditorView.qml", { editor: editor })
+        return view
+    }
 
     // ---- lists and store ----
 
@@ -111,12 +138,21 @@ Rectangle {
     }
 
     function setRepeat(text) {
-        if (text !== undefined)
-            optionsPanel.repeatText = text
+        if (text === undefined)
+            return
+        if (view)
+            view.optionsPanel.repeatText = text
+        else
+            repeatText = text
     }
 
     function repeatValue() {
-        return Number(optionsPanel.repeatText)
+        return Number(view ? view.optionsPanel.repeatText : repeatText)
+    }
+
+    // "Rec Time" is off until the user ticks it.
+    function delayRecorded() {
+        return view ? view.optionsPanel.delayRecorded : false
     }
 
     function loadActions() {
@@ -175,7 +211,8 @@ Rectangle {
         ui_View.createMacroIni("Macro_" + n, no)
         loadActions()
         writeNames()
-        listPanel.list.positionViewAtEnd()
+        if (view)
+            view.listPanel.list.positionViewAtEnd()
     }
 
     function isValidName(text) {
@@ -246,14 +283,15 @@ Rectangle {
             return
         // The real time since the previous event, to the nearest 10 ms unit.
         var now = Number(ui_View.monotonicTime())
-        if (macroDataModel0.count > 0 && optionsPanel.delayRecorded) {
+        if (macroDataModel0.count > 0 && delayRecorded()) {
             var gap = Math.min(Math.max(0, now - lastEventTime), encoder.maxDelayMs)
             macroDataModel0.append({ type: 0, info: String(Math.round(gap / 10) * 10) })
         }
         lastEventTime = now
         var type = (usbCode < 0xF0 ? 1 : 3) + (isDown ? 0 : 1)
         macroDataModel0.append({ type: type, info: keyName(usbCode) })
-        actionPanel.list.positionViewAtEnd()
+        if (view)
+            view.actionPanel.list.positionViewAtEnd()
     }
 
     function detectInput(isDown, usbCode) {
@@ -293,13 +331,14 @@ Rectangle {
     function openInsertKeys() {
         if (!hasRoom())
             return
-        insertBox.visible = true
+        createView().insertBox.visible = true
         isInsertting = true
     }
 
     // The pressed and released key stand before the selected action.
     function insertKeyOk() {
-        insertBox.visible = false
+        if (view)
+            view.insertBox.visible = false
         isInsertting = false
         if (tmpKeyString === "")
             return
@@ -331,7 +370,7 @@ Rectangle {
     function openMenu(index, item, at) {
         selectedAction = index
         var p = item.mapToItem(editor, at.x, at.y)
-        actionMenu.openAt(p.x, p.y)
+        createView().actionMenu.openAt(p.x, p.y)
     }
 
     function endNameEdit() {
@@ -339,7 +378,7 @@ Rectangle {
         if (index < 0)
             return
         editingName = -1
-        renameMacro(index, listPanel.nameEditor.text)
+        renameMacro(index, view.listPanel.nameEditor.text)
     }
 
     function endDelayEdit() {
@@ -347,55 +386,63 @@ Rectangle {
         if (index < 0)
             return
         editingDelay = -1
-        if (/^\d+$/.test(actionPanel.delayEditor.text))
-            macroDataModel0.setProperty(index, "info", String(Number(actionPanel.delayEditor.text)))
+        var text = view.actionPanel.delayEditor.text
+        if (/^\d+$/.test(text))
+            macroDataModel0.setProperty(index, "info", String(Number(text)))
         autoSave()
     }
 
     function editName(index) {
         macroEditorFocus()
+        var field = createView().listPanel.nameEditor
         editingName = index
-        listPanel.nameEditor.text = macroNumberModel.get(index).macroName
-        listPanel.nameEditor.selectAll()
-        listPanel.nameEditor.forceActiveFocus()
+        field.text = macroNumberModel.get(index).macroName
+        field.selectAll()
+        field.forceActiveFocus()
     }
 
     function editDelay(index) {
         macroEditorFocus()
+        var field = createView().actionPanel.delayEditor
         editingDelay = index
-        actionPanel.delayEditor.text = macroDataModel0.get(index).info
-        actionPanel.delayEditor.forceActiveFocus()
+        field.text = macroDataModel0.get(index).info
+        field.forceActiveFocus()
     }
 
     function macroEditorFocus() {
-        optionsPanel.endRepeatEdit()
+        if (view)
+            view.optionsPanel.endRepeatEdit()
         endNameEdit()
         endDelayEdit()
-        actionMenu.visible = false
+        if (view)
+            view.actionMenu.visible = false
     }
 
+    // Only the options panel calls this, so the view exists.
     function repeatEdited() {
-        if (optionsPanel.repeatText === "")
-            optionsPanel.repeatText = "1"
+        if (view.optionsPanel.repeatText === "")
+            view.optionsPanel.repeatText = "1"
         autoSave()
     }
 
     // ---- opening and closing ----
 
     function open() {
+        createView()
         Helpers.openDialog(editor, mask, areaWidth, areaHeight)
     }
 
     function closeOrAsk() {
         macroEditorFocus()
         if (isRecording)
-            cancelBox.visible = true
+            createView().cancelBox.visible = true
         else
             Helpers.closeDialog(editor, mask)
     }
 
     function discardRecord() {
-        cancelBox.visible = false
+        if (view)
+            view.cancelBox.visible = false
         Helpers.closeDialog(editor, mask)
         recording = false
         isInputting = false
@@ -404,235 +451,5 @@ Rectangle {
 
     function clamp(v, highest) {
         return Helpers.clamp(v, highest)
-    }
-
-    // ---- layout ----
-
-    MouseArea {
-        objectName: "dragArea"
-        anchors.fill: parent
-        property point pressPoint
-        onPressed: function (mouse) {
-            editor.macroEditorFocus()
-            pressPoint = Qt.point(mouse.x, mouse.y)
-        }
-        onPositionChanged: function (mouse) {
-            editor.x = editor.clamp(editor.x + mouse.x - pressPoint.x, editor.areaWidth - editor.width)
-            editor.y = editor.clamp(editor.y + mouse.y - pressPoint.y, editor.areaHeight - editor.height)
-        }
-    }
-
-    Text {
-        x: 13
-        height: 30
-        verticalAlignment: Text.AlignVCenter
-        text: editor.macroEditorLang[0]
-        font.family: editor.fontFamily
-        font.pixelSize: editor.fontSize
-        font.bold: true
-        color: editor.fontColor
-    }
-
-    Repeater {
-        model: [15, 147, 279]
-        delegate: Text {
-            x: modelData
-            y: 59
-            width: 118
-            height: 19
-            horizontalAlignment: Text.AlignHCenter
-            text: editor.macroEditorLang[index + 1]
-            font.family: editor.fontFamily
-            font.pixelSize: editor.fontSize
-            color: editor.fontColor
-        }
-    }
-
-    MacroListPanel {
-        id: listPanel
-        x: 18
-        y: 80
-        model: macroNumberModel
-        selected: editor.selectedMacro
-        editingName: editor.editingName
-        newText: editor.macroEditorLang[8]
-        deleteText: editor.macroEditorLang[9]
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        onRowClicked: function (index) {
-            editor.macroEditorFocus()
-            editor.selectMacro(index)
-        }
-        onRowDoubleClicked: function (index) { editor.editName(index) }
-        onNameAccepted: editor.endNameEdit()
-        onNewClicked: {
-            editor.macroEditorFocus()
-            editor.newMacro()
-        }
-        onDeleteClicked: {
-            editor.macroEditorFocus()
-            editor.deleteMacro()
-        }
-    }
-
-    MacroActionPanel {
-        id: actionPanel
-        x: 150
-        y: 78
-        model: macroDataModel0
-        selected: editor.selectedAction
-        editingDelay: editor.editingDelay
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        onActionClicked: function (index) {
-            editor.macroEditorFocus()
-            editor.selectedAction = index
-        }
-        onMenuRequested: function (index, area, at) {
-            editor.macroEditorFocus()
-            editor.openMenu(index, area, at)
-        }
-        onDelayDoubleClicked: function (index) { editor.editDelay(index) }
-        onDelayAccepted: editor.endDelayEdit()
-    }
-
-    MacroOptionsPanel {
-        id: optionsPanel
-        x: 279
-        y: 59 + 32
-        recordText: editor.macroEditorLang[editor.isRecording ? 5 : 4]
-        delayText: editor.macroEditorLang[6]
-        loopsText: editor.macroEditorLang[7]
-        captureNote: editor.captureNote
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        fontColor: editor.fontColor
-        onRecordClicked: {
-            editor.macroEditorFocus()
-            editor.toggleRecord()
-        }
-        onDelayClicked: editor.macroEditorFocus()
-        onRepeatEdited: editor.repeatEdited()
-    }
-
-    DialogButton {
-        id: okButton
-        objectName: "okButton"
-        x: editor.width - 64 - width
-        y: editor.height - 6 - height
-        width: 54
-        height: 28
-        text: editor.macroEditorLang[10]
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        onClicked: editor.closeOrAsk()
-    }
-
-    DialogButton {
-        objectName: "cancelButton"
-        x: okButton.x + okButton.width + 4
-        y: okButton.y
-        width: 54
-        height: 28
-        text: editor.macroEditorLang[11]
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        onClicked: editor.closeOrAsk()
-    }
-
-    MacroMenu {
-        id: actionMenu
-        objectName: "actionMenu"
-        texts: editor.menuTexts
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        fontColor: editor.fontColor
-        onChosen: function (cmd) { editor.macroMenuCmd(cmd) }
-    }
-
-    MacroBox {
-        id: insertBox
-        objectName: "insertBox"
-        title: editor.macroEditorLang[17]
-        origin: Qt.point(editor.x, editor.y)
-        areaWidth: editor.areaWidth
-        areaHeight: editor.areaHeight
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        fontColor: editor.fontColor
-
-        Rectangle {
-            x: 12
-            y: 15
-            width: 120
-            height: 25
-            color: "#6d6d6d"
-            border.color: "#3e3e3e"
-
-            Text {
-                objectName: "insertKeyText"
-                anchors.centerIn: parent
-                text: editor.tmpKeyString
-                font.family: editor.fontFamily
-                font.pixelSize: editor.fontSize
-                color: editor.fontColor
-            }
-        }
-
-        DialogButton {
-            objectName: "insertOkButton"
-            x: 240 - 12 - width
-            y: 15
-            width: 80
-            text: editor.macroEditorLang[10]
-            fontFamily: editor.fontFamily
-            fontSize: editor.fontSize
-            onClicked: editor.insertKeyOk()
-        }
-    }
-
-    MacroBox {
-        id: cancelBox
-        objectName: "cancelBox"
-        title: editor.macroEditorLang[11]
-        boxWidth: 320
-        boxHeight: 102
-        origin: Qt.point(editor.x, editor.y)
-        areaWidth: editor.areaWidth
-        areaHeight: editor.areaHeight
-        fontFamily: editor.fontFamily
-        fontSize: editor.fontSize
-        fontColor: editor.fontColor
-
-        Text {
-            x: 30
-            y: 10
-            text: editor.macroEditorLang[18]
-            font.family: editor.fontFamily
-            font.pixelSize: editor.fontSize
-            font.bold: true
-            color: editor.fontColor
-        }
-
-        DialogButton {
-            id: cancelBoxCancel
-            objectName: "cancelBoxCancel"
-            x: 320 - 12 - width
-            y: 40
-            text: editor.macroEditorLang[11]
-            fontFamily: editor.fontFamily
-            fontSize: editor.fontSize
-            onClicked: cancelBox.visible = false
-        }
-
-        DialogButton {
-            objectName: "cancelBoxOk"
-            x: cancelBoxCancel.x - 7 - width
-            y: 40
-            text: editor.macroEditorLang[10]
-            fontFamily: editor.fontFamily
-            fontSize: editor.fontSize
-            onClicked: editor.discardRecord()
-        }
     }
 }
