@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace StartupMarks {
@@ -36,6 +38,25 @@ private:
     const char *what;
 };
 
+// Sees the first paint go by, leaving it to the widget (and to other
+// watches), and calls back; it goes with its owner.
+class PaintSeen : public QObject {
+public:
+    PaintSeen(QObject *owner, std::function<void()> seen) : QObject(owner), seen(std::move(seen)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            seen();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> seen;
+};
+
 }  // namespace
 
 void mark(const char *what)
@@ -52,6 +73,20 @@ void markFirstPaint(QWidget *widget, const char *what)
 {
     if (lcStartup().isDebugEnabled())
         widget->installEventFilter(new FirstPaintWatch(widget, what));
+}
+
+void afterFirstPaint(QWidget *widget, std::function<void()> then, int fallbackMs)
+{
+    // Whichever comes first runs it; the other finds it gone.
+    auto *pending = new QObject(widget);
+    const auto runOnce = [pending = QPointer<QObject>(pending), then = std::move(then)] {
+        if (!pending)
+            return;
+        delete pending.data();
+        then();
+    };
+    widget->installEventFilter(new PaintSeen(pending, [widget, runOnce] { QTimer::singleShot(0, widget, runOnce); }));
+    QTimer::singleShot(fallbackMs, widget, runOnce);
 }
 
 }  // namespace StartupMarks

@@ -8,8 +8,9 @@
 
 #include "LogCategories.h"
 
-class QWidget;
+#include <functional>
 
+class QWidget;
 
 namespace StartupMarks {
 
@@ -17,5 +18,9 @@ void mark(const char *what);
 
 // Marks what once, when widget has handled its first paint.
 void markFirstPaint(QWidget *widget, const char *what);
+
+// Runs then once, from the event loop, after widget has handled its first
+// paint, or after fallbackMs if no paint comes (a window never exposed).
+void afterFirstPaint(QWidget *widget, std::function<void()> then, int fallbackMs);
 
 }  // namespace StartupMarks

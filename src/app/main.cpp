@@ -38,6 +38,9 @@ QIcon applicationIcon()
         icon.addFile(QStringLiteral(":/icons/%1/" QX4_APP_ID ".png").arg(size), QSize(size, size));
     return icon;
 }
+
+// A shown window that never paints (never exposed) looks for the mouse anyway.
+constexpr int firstPaintFallbackMs = 500;
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -131,8 +134,16 @@ int main(int argc, char *argv[])
         if (!parser.isSet(hidden) || !Widget::trayHostAvailable())
             window.showNormal();
         StartupMarks::mark("window shown");
-        window.checkDevice();
-        StartupMarks::mark("device check");
+        // The window paints its power-on picture before the mouse is looked
+        // for: opening and reading it no longer holds up the first frame.
+        const auto checkDevice = [&window] {
+            window.checkDevice();
+            StartupMarks::mark("device check");
+        };
+        if (window.isVisible())
+            StartupMarks::afterFirstPaint(window.view(), checkDevice, firstPaintFallbackMs);
+        else
+            checkDevice();
         result = app.exec();
         InputHooks::remove();
     }

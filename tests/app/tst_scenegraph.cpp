@@ -134,6 +134,42 @@ private slots:
         QVERIFY(at2 - at1 >= 20);
         QCOMPARE(second.captured(2).toLongLong() - first.captured(2).toLongLong(), at2 - at1);
     }
+
+    // The device check waits for the window's first frame: it runs once,
+    // after the paint, next to the first-paint mark; a window that never
+    // paints gets it from the fallback, once as well.
+    void afterFirstPaint_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown: after its first paint") << true;
+        QTest::newRow("never painted: the fallback") << false;
+    }
+
+    void afterFirstPaint()
+    {
+        QFETCH(bool, shown);
+        QLoggingCategory::setFilterRules(QStringLiteral("qx4.startup.debug=true"));
+        auto log = std::make_unique<support::MessageLog>();
+        QWidget window;
+        window.resize(120, 80);
+        StartupMarks::markFirstPaint(&window, "painted");
+        int paintsBefore = -1;
+        int runs = 0;
+        StartupMarks::afterFirstPaint(&window, [&] {
+            ++runs;
+            paintsBefore = int(log->lines().filter(QStringLiteral("painted")).size());
+        }, 400);
+        if (shown)
+            window.show();
+        QTRY_COMPARE(runs, 1);
+        QTest::qWait(500);  // past the fallback: still once
+        QLoggingCategory::setFilterRules(QString());
+        log.reset();
+        QCOMPARE(runs, 1);
+        // Shown: the paint was handled, and marked, first. Never shown: no
+        // paint, so only the fallback can have run it.
+        QCOMPARE(paintsBefore, shown ? 1 : 0);
+    }
 };
 
 QTEST_MAIN(SceneGraphTest)
