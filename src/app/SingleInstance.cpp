@@ -6,7 +6,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -62,7 +61,9 @@ bool SingleInstance::peerIsSameUser(qintptr socketDescriptor)
     return localframes::peerIsSameUser(socketDescriptor);
 }
 
-SingleInstance::SingleInstance(const QString &key, const QString &folder, QObject *parent) : QObject(parent)
+SingleInstance::SingleInstance(const QString &key, const QString &folder, QObject *parent)
+    : QObject(parent),
+      listener(&server, QStringLiteral("Single instance"), {maxBodySize, maxConnections, connectionTimeoutMs})
 {
     const std::optional<QString> dir = localframes::privateFolder(folder);
     guarded = dir.has_value();
@@ -71,7 +72,7 @@ SingleInstance::SingleInstance(const QString &key, const QString &folder, QObjec
         lockPath = *dir + QLatin1Char('/') + key + QStringLiteral(".lock");
     }
     server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    connect(&listener, &localframes::FrameListener::frameArrived, this, &SingleInstance::answer);
 }
 
 SingleInstance::~SingleInstance()
@@ -148,68 +149,13 @@ bool SingleInstance::sendCopyData(quint32 number, const QByteArray &bytes, int t
     return send(copyDataBody(number, bytes), timeoutMs);
 }
 
-void SingleInstance::acceptConnection()
+// A frame of this user: "1" tells the sender it arrived.
+void SingleInstance::answer(QLocalSocket *socket, const QByteArray &body)
 {
-    while (QLocalSocket *socket = server.nextPendingConnection()) {
-        if (!peerIsSameUser(socket->socketDescriptor())) {
-            qCWarning(lcDesktop) << "Single instance: connection of another user refused";
-            socket->abort();
-            socket->deleteLater();
-        } else if (connections >= maxConnections) {
-            qCWarning(lcDesktop) << "Single instance: too many connections, one refused";
-            socket->abort();
-            socket->deleteLater();
-        } else {
-            serve(socket);
-        }
-    }
-}
-
-// Reads one frame from a connection of this user, as its bytes arrive, and
-// answers "1" once it has it. An oversize header, or a frame that does not
-// arrive in time, ends the connection without an answer.
-void SingleInstance::serve(QLocalSocket *socket)
-{
-    ++connections;
-    connect(socket, &QObject::destroyed, this, [this] { --connections; });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto *timeout = new QTimer(socket);
-    timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, socket, [socket] {
-        qCWarning(lcDesktop) << "Single instance: connection timed out";
-        socket->abort();
-        socket->deleteLater();
-    });
-    timeout->start(connectionTimeoutMs);
-    // Qt keeps no more unread bytes than this, whatever the sender pushes.
-    socket->setReadBufferSize(64 * 1024);
-
-    auto reader = std::make_shared<FrameReader>();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader] {
-        char chunk[4096];
-        while (socket->bytesAvailable() > 0 && !reader->failed()) {
-            const qint64 got = socket->read(chunk, std::min<qint64>(sizeof chunk, reader->wanted()));
-            if (got <= 0)
-                return;
-            qsizetype used = 0;
-            const FrameReader::State state = reader->feed(chunk, qsizetype(got), used);
-            if (state == FrameReader::State::Failed) {
-                qCWarning(lcDesktop) << "Single instance: oversize frame, connection dropped";
-                socket->abort();
-                socket->deleteLater();
-                return;
-            }
-            if (state == FrameReader::State::Frame) {
-                const QByteArray body = reader->takeFrame();
-                disconnect(socket, &QLocalSocket::readyRead, this, nullptr);  // one frame a connection
-                socket->write("1");
-                socket->flush();
-                socket->disconnectFromServer();
-                deliver(body);
-                return;
-            }
-        }
-    });
+    socket->write("1");
+    socket->flush();
+    socket->disconnectFromServer();
+    deliver(body);
 }
 
 void SingleInstance::deliver(const QByteArray &body)

@@ -10,6 +10,7 @@
 // its bytes come in, so a local sender can neither redirect the guard nor make
 // the configurator hold or re-read a huge message.
 
+#include "FrameListener.h"
 #include "LocalFrames.h"
 
 #include <QByteArray>
@@ -90,8 +91,7 @@ signals:
 private:
     bool send(const QByteArray &body, int timeoutMs);
     bool connectToOwnUser(QLocalSocket &socket, int timeoutMs);
-    void acceptConnection();
-    void serve(QLocalSocket *socket);
+    void answer(QLocalSocket *socket, const QByteArray &body);
     void deliver(const QByteArray &body);
 
     QString socketPath;
@@ -99,5 +99,5 @@ private:
     bool guarded = true;  // false without a private folder
     std::unique_ptr<QLockFile> lock;
     QLocalServer server;
-    int connections = 0;
+    localframes::FrameListener listener;
 };

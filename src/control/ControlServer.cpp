@@ -5,15 +5,15 @@
 
 #include <QLocalSocket>
 
-#include <memory>
 
 namespace control {
 
 ControlServer::ControlServer(myQQuickView *view, const QString &folder, QObject *parent)
-    : QObject(parent), commands(view), path(socketPath(folder).value_or(QString()))
+    : QObject(parent), commands(view), path(socketPath(folder).value_or(QString())),
+      listener(&server, QStringLiteral("Control channel"), {maxBodySize, maxConnections, connectionTimeoutMs})
 {
     server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server, &QLocalServer::newConnection, this, &ControlServer::acceptConnection);
+    connect(&listener, &localframes::FrameListener::frameArrived, this, &ControlServer::takeRequest);
     retry.setSingleShot(true);
     connect(&retry, &QTimer::timeout, this, &ControlServer::step);
 }
@@ -41,70 +41,17 @@ bool ControlServer::listen()
     return server.listen(path);
 }
 
-void ControlServer::acceptConnection()
+// The connection's one request; a body that is not a request is answered
+// as a usage error.
+void ControlServer::takeRequest(QLocalSocket *socket, const QByteArray &body)
 {
-    while (QLocalSocket *socket = server.nextPendingConnection()) {
-        if (!localframes::peerIsSameUser(socket->socketDescriptor())) {
-            qCWarning(lcDesktop) << "Control channel: connection of another user refused";
-            socket->abort();
-            socket->deleteLater();
-        } else if (connections >= maxConnections) {
-            qCWarning(lcDesktop) << "Control channel: too many connections, one refused";
-            socket->abort();
-            socket->deleteLater();
-        } else {
-            serve(socket);
-        }
+    const std::optional<Request> request = parseRequest(body);
+    if (!request) {
+        answer(socket, Answer{Usage, QStringLiteral("the request was not understood"), {}});
+        return;
     }
-}
-
-// Reads one request frame as its bytes arrive. An oversize header, or a
-// frame that does not arrive in time, ends the connection without an answer;
-// a body that is not a request is answered as a usage error.
-void ControlServer::serve(QLocalSocket *socket)
-{
-    ++connections;
-    connect(socket, &QObject::destroyed, this, [this] { --connections; });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto *timeout = new QTimer(socket);
-    timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, socket, [socket] {
-        qCWarning(lcDesktop) << "Control channel: request timed out";
-        socket->abort();
-        socket->deleteLater();
-    });
-    timeout->start(connectionTimeoutMs);
-    socket->setReadBufferSize(64 * 1024);
-
-    auto reader = std::make_shared<localframes::FrameReader>(maxBodySize);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader, timeout] {
-        char chunk[4096];
-        while (socket->bytesAvailable() > 0 && !reader->failed()) {
-            const qint64 got = socket->read(chunk, std::min<qint64>(sizeof chunk, reader->wanted()));
-            if (got <= 0)
-                return;
-            qsizetype used = 0;
-            const localframes::FrameReader::State state = reader->feed(chunk, qsizetype(got), used);
-            if (state == localframes::FrameReader::State::Failed) {
-                qCWarning(lcDesktop) << "Control channel: oversize frame, connection dropped";
-                socket->abort();
-                socket->deleteLater();
-                return;
-            }
-            if (state == localframes::FrameReader::State::Frame) {
-                timeout->stop();
-                disconnect(socket, &QLocalSocket::readyRead, this, nullptr);  // one request a connection
-                const std::optional<Request> request = parseRequest(reader->takeFrame());
-                if (!request) {
-                    answer(socket, Answer{Usage, QStringLiteral("the request was not understood"), {}});
-                    return;
-                }
-                queue.enqueue(Job{socket, *request});
-                runNext();
-                return;
-            }
-        }
-    });
+    queue.enqueue(Job{socket, *request});
+    runNext();
 }
 
 void ControlServer::runNext()

@@ -8,6 +8,7 @@
 // it.
 
 #include "ControlCommands.h"
+#include "FrameListener.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -46,8 +47,7 @@ private:
         Request request;
     };
 
-    void acceptConnection();
-    void serve(QLocalSocket *socket);
+    void takeRequest(QLocalSocket *socket, const QByteArray &body);
     void runNext();
     void step();
     void finish(const Answer &answer);
@@ -56,7 +56,7 @@ private:
     ControlCommands commands;
     QString path;
     QLocalServer server;
-    int connections = 0;
+    localframes::FrameListener listener;
     QQueue<Job> queue;
     std::optional<Job> running;
     std::optional<Answer> pendingAnswer;  // waits for the transfers
