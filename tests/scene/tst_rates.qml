@@ -120,6 +120,69 @@ Item {
             compare(panel.clicks, 1)
             verify(list.interactive)
         }
+
+        // The window as painted, read at points of the dial.
+        function dialPixels(dial) {
+            var image = grabImage(testRoot)
+            return function (x, y) {
+                var p = dial.mapToItem(testRoot, x, y)
+                return image.pixel(p.x, p.y)
+            }
+        }
+
+        // Each rate lights the quadrants clockwise from the top left up to its
+        // own, and the painted ring shows it: the middle of each quadrant's
+        // band is orange when lit and grey when not.
+        function test_quadrantsLightClockwise_data() {
+            return [
+                { tag: "125 Hz", rate: 8, lit: [true, false, false, false] },
+                { tag: "1000 Hz", rate: 1, lit: [true, true, false, false] },
+                { tag: "500 Hz", rate: 2, lit: [true, true, true, false] },
+                { tag: "250 Hz", rate: 4, lit: [true, true, true, true] },
+                { tag: "stored 0", rate: 0, lit: [true, false, false, false] }
+            ]
+        }
+
+        function test_quadrantsLightClockwise(data) {
+            ui_View.reportRate = data.rate
+            panel.init(false)
+            var dial = findChild(panel, "reportDial")
+            var pixel = dialPixels(dial)
+            var bandMiddles = [[25, 25], [101, 25], [101, 101], [25, 101]]
+            for (var i = 0; i < 4; ++i) {
+                compare(findChild(dial, "quadrant" + i).lit, data.lit[i], "quadrant" + i)
+                var c = pixel(bandMiddles[i][0], bandMiddles[i][1])
+                var orange = c.r > 0.6 && c.r - c.g > 0.3
+                var grey = c.r < 0.35 && Math.abs(c.r - c.g) < 0.05
+                verify(data.lit[i] ? orange : grey, "quadrant" + i + " painted " + c)
+            }
+        }
+
+        // The ring's rim is smooth: crossing the top-left quadrant's rim row by
+        // row, the first pixel that differs from the outside is mostly a blend
+        // of the two. A stepped rim (a gradient-filled round Rectangle under the
+        // software scene graph) goes straight from the outside to the band.
+        function test_ringRimIsBlended() {
+            ui_View.reportRate = 8
+            panel.init(false)
+            var pixel = dialPixels(findChild(panel, "reportDial"))
+            var outside = pixel(0, 0).r
+            var rows = 0
+            var blended = 0
+            for (var y = 2; y < 58; ++y) {
+                for (var x = 0; x < 60; ++x) {
+                    var r = pixel(x, y).r
+                    if (r - outside < 0.03)
+                        continue
+                    rows++
+                    if (r < pixel(x + 4, y).r - 0.05)
+                        blended++
+                    break
+                }
+            }
+            compare(rows, 56)
+            verify(blended > rows / 2, blended + " of " + rows + " rows blended")
+        }
     }
 
     TestCase {

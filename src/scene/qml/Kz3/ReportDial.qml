@@ -39,13 +39,13 @@ Item {
     // whole dial. A path rather than a clipped round Rectangle: the software
     // scene graph fills a round Rectangle that has a gradient without
     // antialiasing, which leaves the rim stepped, while it paints a path
-    // antialiased. OpenGL smooths a path's edge only by multisampling, so
-    // there the ring goes through a multisampled layer.
+    // antialiased. OpenGL leaves a path's edge unsmoothed, so there the ring
+    // is drawn at twice its size (252 x 252) into a layer and scaled down; a
+    // multisampled layer would smooth it too but costs some 5 MB more.
     Item {
         id: ring
         anchors.fill: parent
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
         layer.textureSize: "252x252"
         layer.smooth: true
 
