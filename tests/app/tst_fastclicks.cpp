@@ -4,8 +4,8 @@
 // Every command must reach the mouse whole, in the order it was caused, and
 // every control must still answer afterwards.
 
-#include "BridgeFixture.h"
 #include "app/Widget.h"
+#include "support/WindowFixture.h"
 
 #include <QQuickItem>
 #include <QSettings>
@@ -15,9 +15,8 @@
 
 namespace {
 
-struct RealWindow {
+struct RealWindow : support::WindowFixture {
     explicit RealWindow(int language = 0)
-        : mouse(std::make_shared<VirtualMouse>(0))
     {
         QSettings settings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("common/language"),
@@ -26,38 +25,7 @@ struct RealWindow {
         names.setValue(QStringLiteral("profile/profileName"), QStringList{"Standard0", "Game1"});
         settings.sync();
         names.sync();
-        bus.plug(mouse);
-        window = std::make_unique<Widget>(nullptr, &bus);
-        window->showNormal();
-        window->checkDevice();
-    }
-
-    Hid_Thread &link() const { return *window->view()->hidLink; }
-    QQuickItem *root() const { return window->view()->rootObject(); }
-
-    // Power-on done: the scene shows its main screen and lets go of its lock.
-    bool settled() const
-    {
-        return QTest::qWaitFor([this] {
-            QQuickItem *screen = item(QStringLiteral("mainScreen"));
-            return screen && screen->isVisible() && window->view()->isEnabled() && link().pendingTransfers() == 0;
-        }, 10000);
-    }
-
-    // Searched through the visual tree: delegates of repeaters and views
-    // hang there, not always below their QObject parents.
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
-    {
-        QQuickItem *top = under ? under : root();
-        if (!top)
-            return nullptr;
-        for (QQuickItem *child : top->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = item(name, child))
-                return found;
-        }
-        return nullptr;
+        start();
     }
 
     // A press at atMs and its release 30 ms later, at a point of item (its
@@ -77,11 +45,6 @@ struct RealWindow {
         QTimer::singleShot(atMs, view, [post] { post(QEvent::MouseButtonPress, Qt::LeftButton); });
         QTimer::singleShot(atMs + 30, view, [post] { post(QEvent::MouseButtonRelease, Qt::NoButton); });
     }
-
-    Workspace workspace;
-    VirtualHidBus bus;
-    std::shared_ptr<VirtualMouse> mouse;
-    std::unique_ptr<Widget> window;
 };
 
 struct Command {

@@ -9,12 +9,12 @@
 // session is told once that following is unavailable there.
 
 #include "AppBindings.h"
-#include "BridgeFixture.h"
 #include "FakeWindowManager.h"
 #include "MacroStore.h"
 #include "ProfileFollower.h"
 #include "Widget.h"
 #include "XvfbServer.h"
+#include "support/WindowFixture.h"
 
 #include <QMenu>
 #include <QQuickItem>
@@ -78,12 +78,10 @@ private slots:
     void unavailableWithoutX11();
 
 private:
-    Hid_Thread &link() const { return *window->view()->hidLink; }
-    QQuickItem *root() const { return window->view()->rootObject(); }
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const;
     QVariant call(QObject *target, const char *function, const QVariantList &args = {});
-    bool settled() const;
-    int currentProfile() { return root()->property("profileNo").toInt(); }
+    // Power-on or a switch done: the main screen shows, free, and every write reached the mouse.
+    bool settled() const { return real->settled(15000); }
+    int currentProfile() { return real->root()->property("profileNo").toInt(); }
     // Brings the window to the front and waits until the follower is done
     // with it and every write has reached the mouse.
     void activate(unsigned long w, int waitMs = ProfileFollower::debounceMs + 200);
@@ -97,26 +95,10 @@ private:
 
     XvfbServer xvfb;
     FakeWindowManager wm;
-    std::unique_ptr<Workspace> workspace;
-    VirtualHidBus bus;
-    std::shared_ptr<VirtualMouse> mouse;
-    std::unique_ptr<Widget> window;
+    // The real main window and scene on the virtual mouse, from initTestCase on.
+    std::unique_ptr<support::WindowFixture> real;
     unsigned long browser = 0, game = 0, terminal = 0;
 };
-
-QQuickItem *tst_AppFollow::item(const QString &name, QQuickItem *under) const
-{
-    QQuickItem *top = under ? under : root();
-    if (!top)
-        return nullptr;
-    for (QQuickItem *child : top->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = item(name, child))
-            return found;
-    }
-    return nullptr;
-}
 
 QVariant tst_AppFollow::call(QObject *target, const char *function, const QVariantList &args)
 {
@@ -131,14 +113,6 @@ QVariant tst_AppFollow::call(QObject *target, const char *function, const QVaria
     return result;
 }
 
-bool tst_AppFollow::settled() const
-{
-    return QTest::qWaitFor([this] {
-        QQuickItem *screen = item(QStringLiteral("mainScreen"));
-        return screen && screen->isVisible() && window->view()->isEnabled() && link().pendingTransfers() == 0;
-    }, 15000);
-}
-
 void tst_AppFollow::activate(unsigned long w, int waitMs)
 {
     wm.activate(w);
@@ -149,7 +123,7 @@ void tst_AppFollow::activate(unsigned long w, int waitMs)
 QList<std::vector<uint8_t>> tst_AppFollow::blocks(uint8_t opcode) const
 {
     QList<std::vector<uint8_t>> out;
-    for (const ReportLogEntry &e : bus.log())
+    for (const ReportLogEntry &e : real->bus.log())
         if (e.kind == ReportKind::SetFeature && !e.failed && e.bytes.size() >= 2 && e.bytes[1] == opcode)
             out << std::vector<uint8_t>(e.bytes.begin() + 1, e.bytes.end());
     return out;
@@ -158,7 +132,7 @@ QList<std::vector<uint8_t>> tst_AppFollow::blocks(uint8_t opcode) const
 int tst_AppFollow::writes() const
 {
     int n = 0;
-    for (const ReportLogEntry &e : bus.log())
+    for (const ReportLogEntry &e : real->bus.log())
         n += e.kind == ReportKind::SetFeature && !e.failed ? 1 : 0;
     return n;
 }
@@ -166,8 +140,8 @@ int tst_AppFollow::writes() const
 void tst_AppFollow::checkProfileArrived(int profile)
 {
     QCOMPARE(currentProfile(), profile);
-    QCOMPARE(window->view()->currentProfile, profile);
-    QQuickItem *page = item(QStringLiteral("profileMain"));
+    QCOMPARE(real->window->view()->currentProfile, profile);
+    QQuickItem *page = real->item(QStringLiteral("profileMain"));
     QCOMPARE(call(page, "currentNumber").toInt(), profile);
     // One whole-profile write: one key-matrix page, one macro, one report rate.
     QList<std::vector<uint8_t>> pages;
@@ -187,16 +161,16 @@ void tst_AppFollow::checkProfileArrived(int profile)
     // The mouse holds the profile: its report rate, its macro button, its macro.
     const uint8_t rate = profile == 1 ? 2 : profile == 2 ? 8 : 1;
     QCOMPARE(int(rates.last()[2]), int(rate));
-    QCOMPARE(mouse->reportRate(), rate);
-    QCOMPARE(int(item(QStringLiteral("reprotRateMain"))->property("reportValue").toInt()), int(rate));
+    QCOMPARE(real->mouse->reportRate(), rate);
+    QCOMPARE(int(real->item(QStringLiteral("reprotRateMain"))->property("reportValue").toInt()), int(rate));
     if (profile != 1 && profile != 2)
         return;
     const int button = profile == 1 ? 3 : 4;
-    const auto matrix = mouse->keyMatrixPage(1);
+    const auto matrix = real->mouse->keyMatrixPage(1);
     QVERIFY(matrix.has_value());
     QCOMPARE(int((*matrix)[4 * button]), 9);
     QCOMPARE(int((*matrix)[4 * button + 2]), button + 1);
-    const auto macro = mouse->macroSlot(uint8_t(button + 1));
+    const auto macro = real->mouse->macroSlot(uint8_t(button + 1));
     QVERIFY(macro.has_value());
     // Repeat count (two bytes), then the press with the delay after it in
     // 10 ms steps, then the release (bit 7) with the shortest delay.
@@ -215,50 +189,45 @@ void tst_AppFollow::initTestCase()
     qputenv("DISPLAY", xvfb.displayName());
     qunsetenv("WAYLAND_DISPLAY");
     qunsetenv("XDG_SESSION_TYPE");
-    workspace = std::make_unique<Workspace>();
+    real = std::make_unique<support::WindowFixture>();
     Scene scene;
     browser = wm.createWindow("Navigator", "firefox");
     game = wm.createWindow("steam", "Steam");
     terminal = wm.createWindow("xterm", "XTerm");
     wm.activate(terminal);
 
-    mouse = std::make_shared<VirtualMouse>(0);
-    bus.plug(mouse);
-    window = std::make_unique<Widget>(nullptr, &bus);
-    window->showNormal();
-    window->checkDevice();
+    real->start();
     QVERIFY(settled());
-    QVERIFY(window->profileFollower->available());
-    QVERIFY(window->view()->bindApp("firefox", 1));
-    QVERIFY(window->view()->bindApp("steam", 2));
+    QVERIFY(real->window->profileFollower->available());
+    QVERIFY(real->window->view()->bindApp("firefox", 1));
+    QVERIFY(real->window->view()->bindApp("steam", 2));
     QCOMPARE(currentProfile(), 0);
 }
 
 void tst_AppFollow::cleanupTestCase()
 {
-    window.reset();
-    workspace.reset();
+    real.reset();
 }
 
 void tst_AppFollow::init()
 {
     QVERIFY(settled());
-    bus.clearLog();
+    real->bus.clearLog();
 }
 
 void tst_AppFollow::eachBoundApplicationBringsItsProfile()
 {
-    QSignalSpy switched(window->profileFollower, &ProfileFollower::switched);
+    QSignalSpy switched(real->window->profileFollower, &ProfileFollower::switched);
     activate(browser);
     checkProfileArrived(1);
-    bus.clearLog();
+    real->bus.clearLog();
     activate(game);
     checkProfileArrived(2);
     QCOMPARE(switched.size(), 2);
     // The applications that were in front, newest first, each once.
-    QCOMPARE(window->view()->recentApps(), (QStringList{"Steam", "firefox", "XTerm"}));
+    QCOMPARE(real->window->view()->recentApps(), (QStringList{"Steam", "firefox", "XTerm"}));
     // The same application again changes nothing.
-    bus.clearLog();
+    real->bus.clearLog();
     activate(browser, 0);
     activate(game);
     QCOMPARE(writes(), 0);
@@ -269,8 +238,8 @@ void tst_AppFollow::aBurstOfActivationsWritesOnce()
 {
     activate(terminal);
     QCOMPARE(currentProfile(), 0);
-    bus.clearLog();
-    QSignalSpy switched(window->profileFollower, &ProfileFollower::switched);
+    real->bus.clearLog();
+    QSignalSpy switched(real->window->profileFollower, &ProfileFollower::switched);
     // Five activations within 300 ms, as a quick Alt+Tab goes: only the last one counts.
     for (unsigned long w : {browser, game, terminal, game, browser}) {
         wm.activate(w);
@@ -289,21 +258,21 @@ void tst_AppFollow::withoutBindingTheUsersProfileReturns()
     activate(game);
     QCOMPARE(currentProfile(), 2);
     // The user picks profile 3 himself on the profile page and closes it.
-    QQuickItem *page = item(QStringLiteral("profileMain"));
+    QQuickItem *page = real->item(QStringLiteral("profileMain"));
     call(page, "selectRow", {call(page, "rowOfNumber", {3})});
-    call(root(), "profileClosed");
+    call(real->root(), "profileClosed");
     QVERIFY(settled());
     QCOMPARE(appbindings::userProfile(-1), 3);
     activate(browser);
     QCOMPARE(currentProfile(), 1);
     // No binding for the terminal: the user's own choice comes back, not profile 0.
-    bus.clearLog();
+    real->bus.clearLog();
     activate(terminal);
     checkProfileArrived(3);
     // Automatic switches do not count as the user's choice.
     QCOMPARE(appbindings::userProfile(-1), 3);
     call(page, "selectRow", {call(page, "rowOfNumber", {0})});
-    call(root(), "profileClosed");
+    call(real->root(), "profileClosed");
     QVERIFY(settled());
 }
 
@@ -311,10 +280,10 @@ void tst_AppFollow::aDialogPutsTheSwitchOff()
 {
     activate(terminal);
     QCOMPARE(currentProfile(), 0);
-    QQuickItem *editor = item(QStringLiteral("macroEditorMain"));
+    QQuickItem *editor = real->item(QStringLiteral("macroEditorMain"));
     call(editor, "open");
-    QVERIFY(item(QStringLiteral("mainMask"))->isVisible());
-    bus.clearLog();
+    QVERIFY(real->item(QStringLiteral("mainMask"))->isVisible());
+    real->bus.clearLog();
     wm.activate(browser);
     QTest::qWait(ProfileFollower::debounceMs + 3 * ProfileFollower::retryMs);
     QCOMPARE(currentProfile(), 0);
@@ -330,32 +299,32 @@ void tst_AppFollow::ourOwnWindowIsNoApplication()
 {
     activate(game);
     QCOMPARE(currentProfile(), 2);
-    const QStringList before = window->view()->recentApps();
+    const QStringList before = real->window->view()->recentApps();
     const unsigned long ours = wm.createWindow("qx4-configurator", "qx4-configurator", getpid());
-    bus.clearLog();
+    real->bus.clearLog();
     activate(ours);
     QCOMPARE(currentProfile(), 2);
     QCOMPARE(writes(), 0);
-    QCOMPARE(window->view()->recentApps(), before);
+    QCOMPARE(real->window->view()->recentApps(), before);
     wm.destroyWindow(ours);
 }
 
 void tst_AppFollow::deletingAProfileDropsItsBindings()
 {
     activate(terminal);
-    QVERIFY(window->view()->bindApp("xterm", 3));
+    QVERIFY(real->window->view()->bindApp("xterm", 3));
     activate(browser);
     activate(terminal);
     QCOMPARE(currentProfile(), 3);
     // The user deletes profile 3 on the profile page; the page selects the row after it.
-    QQuickItem *page = item(QStringLiteral("profileMain"));
+    QQuickItem *page = real->item(QStringLiteral("profileMain"));
     QCOMPARE(page->property("currentRow").toInt(), 3);
     call(page, "deleteCurrent");
-    call(root(), "profileClosed");
+    call(real->root(), "profileClosed");
     QVERIFY(settled());
     const QVariantList expected{QVariantMap{{"app", "firefox"}, {"profile", 1}},
                                 QVariantMap{{"app", "steam"}, {"profile", 2}}};
-    QCOMPARE(window->view()->appBindings(), expected);
+    QCOMPARE(real->window->view()->appBindings(), expected);
     const int users = currentProfile();
     QCOMPARE(appbindings::userProfile(-1), users);
     activate(browser);
@@ -368,7 +337,7 @@ void tst_AppFollow::followingSwitchedOff()
 {
     activate(browser);
     QCOMPARE(currentProfile(), 1);
-    QMenu *menu = window->trayIcon->contextMenu();
+    QMenu *menu = real->window->trayIcon->contextMenu();
     QAction *follow = menu->findChild<QAction *>(QStringLiteral("trayAutoSwitch"));
     QVERIFY(follow);
     QVERIFY(follow->isEnabled());
@@ -377,11 +346,11 @@ void tst_AppFollow::followingSwitchedOff()
     // Off: the user's own profile comes back, and the front no longer matters.
     follow->trigger();
     QVERIFY(settled());
-    QCOMPARE(window->view()->autoSwitch(), false);
+    QCOMPARE(real->window->view()->autoSwitch(), false);
     const int users = appbindings::userProfile(-1);
     QVERIFY(users != 1);
     QCOMPARE(currentProfile(), users);
-    bus.clearLog();
+    real->bus.clearLog();
     activate(game);
     activate(browser);
     QCOMPARE(currentProfile(), users);
@@ -395,12 +364,12 @@ void tst_AppFollow::followingSwitchedOff()
 
 void tst_AppFollow::unavailableWithoutX11()
 {
-    window.reset();
+    real->window.reset();
     for (const char *language : {"English", "ChineseSimplified"}) {
         QSettings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat)
             .setValue(QStringLiteral("common/language"), QString::fromLatin1(language));
         qputenv("WAYLAND_DISPLAY", "wayland-0");
-        Widget other(nullptr, &bus);
+        Widget other(nullptr, &real->bus);
         QSignalSpy balloons(&other, &Widget::balloonShown);
         QVERIFY(!other.profileFollower->available());
         QVERIFY(!other.view()->appFollowAvailable());
@@ -421,7 +390,7 @@ void tst_AppFollow::unavailableWithoutX11()
     // tell; the tray entry is off all the same.
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", ":987");
-    Widget headless(nullptr, &bus);
+    Widget headless(nullptr, &real->bus);
     QSignalSpy balloons(&headless, &Widget::balloonShown);
     QVERIFY(!headless.profileFollower->available());
     QAction *follow = headless.trayIcon->contextMenu()->findChild<QAction *>(QStringLiteral("trayAutoSwitch"));

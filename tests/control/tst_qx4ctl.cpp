@@ -4,10 +4,10 @@
 // checks what qx4ctl printed and returned, every command block the mouse
 // received, what the mouse holds, what the files hold and what the window shows.
 
-#include "BridgeFixture.h"
 #include "ControlServer.h"
 #include "LocalFrames.h"
 #include "Widget.h"
+#include "support/WindowFixture.h"
 
 #include <QLocalSocket>
 #include <QMouseEvent>
@@ -37,9 +37,8 @@ QByteArray dpiBytes(const std::array<uint8_t, 128> &block)
     return QByteArray(reinterpret_cast<const char *>(block.data()) + 82, 19).toHex(' ');
 }
 
-struct Configurator {
+struct Configurator : support::WindowFixture {
     Configurator()
-        : mouse(std::make_shared<VirtualMouse>(0))
     {
         QSettings settings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("common/language"), QStringLiteral("English"));
@@ -62,36 +61,8 @@ struct Configurator {
         cwd = workspace.root.path() + QStringLiteral("/cwd");
         QDir().mkpath(cwd);
 
-        bus.plug(mouse);
-        window = std::make_unique<Widget>(nullptr, &bus);
-        window->showNormal();
-        window->checkDevice();
+        start();
         server = std::make_unique<control::ControlServer>(window->view(), runtime);
-    }
-
-    Hid_Thread &link() const { return *window->view()->hidLink; }
-    QQuickItem *root() const { return window->view()->rootObject(); }
-
-    bool settled() const
-    {
-        return QTest::qWaitFor([this] {
-            QQuickItem *screen = item(QStringLiteral("mainScreen"));
-            return screen && screen->isVisible() && window->view()->isEnabled() && link().pendingTransfers() == 0;
-        }, 10000);
-    }
-
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
-    {
-        QQuickItem *top = under ? under : root();
-        if (!top)
-            return nullptr;
-        for (QQuickItem *child : top->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = item(name, child))
-                return found;
-        }
-        return nullptr;
     }
 
     void click(QQuickItem *target)
@@ -132,12 +103,8 @@ struct Configurator {
         return out;
     }
 
-    Workspace workspace;
     QString runtime;
     QString cwd;
-    VirtualHidBus bus;
-    std::shared_ptr<VirtualMouse> mouse;
-    std::unique_ptr<Widget> window;
     std::unique_ptr<control::ControlServer> server;
 };
 
