@@ -31,7 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The library packages come from the programs' links; the QML modules the
 # scene imports are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtquick, qml6-module-qtquick-shapes, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtquick, qt6-qpa-plugins")
 # udev picks up the rule at once; hidraw nodes of a mouse already plugged in
 # get the access when udev looks at them again.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QX4_PACKAGING_DIR}/debian/postinst)

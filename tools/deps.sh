@@ -4,15 +4,14 @@
 # find XKB"); desktop-file-utils and appstream validate the desktop files;
 # dpkg-dev gives "cpack -G DEB" the package dependencies of the programs;
 # qt6-declarative-dev-tools brings qmlcachegen, which compiles the scene, and
-# qmllint, which needs the type files of QtQml and QtQml.Models to check it;
-# qml6-module-qtquick-shapes draws the report-rate dial's ring.
+# qmllint, which needs the type files of QtQml and QtQml.Models to check it.
 # Runs apt-get only when something is missing, so a prepared machine pays nothing.
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qttest
-  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes
+  qml6-module-qtqml qml6-module-qtqml-models
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev libglib2.0-dev
   xvfb xauth dbus gsettings-desktop-schemas
   fonts-wqy-microhei

@@ -123,6 +123,7 @@ Item {
 
         // The window as painted, read at points of the dial.
         function dialPixels(dial) {
+            waitForRendering(dial)
             var image = grabImage(testRoot)
             return function (x, y) {
                 var p = dial.mapToItem(testRoot, x, y)

@@ -2,7 +2,6 @@
 // left up to the selected rate, with the rate in the middle. Pressing or
 // dragging over it picks the quadrant under the pointer.
 import QtQuick
-import QtQuick.Shapes
 import "../basic"
 
 Item {
@@ -34,61 +33,49 @@ Item {
         return lower ? 4 : 8
     }
 
+    // The quadrants, clockwise from the top left: where each one lies and
+    // whether it is lit. The ring below paints them.
+    Repeater {
+        model: 4
+        Item {
+            objectName: "quadrant" + index
+            readonly property bool lit: index <= dial.shown
+            x: index === 1 || index === 2 ? dial.width / 2 : 0
+            y: index >= 2 ? dial.height / 2 : 0
+            width: dial.width / 2
+            height: dial.height / 2
+        }
+    }
+
     // Each quadrant is a quarter disc of the ring's full size (the centre disc
     // covers its middle), filled with one top-to-bottom gradient across the
-    // whole dial. A path rather than a clipped round Rectangle: the software
-    // scene graph fills a round Rectangle that has a gradient without
-    // antialiasing, which leaves the rim stepped, while it paints a path
-    // antialiased. OpenGL leaves a path's edge unsmoothed, so there the ring
-    // is drawn at twice its size (252 x 252) into a layer and scaled down; a
-    // multisampled layer would smooth it too but costs some 5 MB more.
-    Item {
+    // whole dial. Painted on a Canvas rather than as clipped round Rectangles:
+    // the software scene graph fills a round Rectangle that has a gradient
+    // without antialiasing, which leaves the rim stepped, while a Canvas is
+    // painted antialiased and looks the same under either scene graph.
+    Canvas {
         id: ring
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.textureSize: "252x252"
-        layer.smooth: true
-
-        Repeater {
-            model: 4
-            Item {
-                objectName: "quadrant" + index
-                readonly property bool lit: index <= dial.shown
-                x: index === 1 || index === 2 ? dial.width / 2 : 0
-                y: index >= 2 ? dial.height / 2 : 0
-                width: dial.width / 2
-                height: dial.height / 2
-
-                Shape {
-                    x: -parent.x
-                    y: -parent.y
-                    width: dial.width
-                    height: dial.height
-                    ShapePath {
-                        strokeColor: "transparent"
-                        fillGradient: LinearGradient {
-                            y2: dial.height
-                            GradientStop { position: 0.0; color: lit ? Theme.accent : "#3a3a3a" }
-                            GradientStop { position: 1.0; color: lit ? "#c43d00" : "#262626" }
-                        }
-                        startX: dial.width / 2
-                        startY: dial.height / 2
-                        // Clockwise from the top left: 180 degrees is nine o'clock.
-                        PathAngleArc {
-                            moveToStart: false
-                            centerX: dial.width / 2
-                            centerY: dial.height / 2
-                            radiusX: dial.width / 2
-                            radiusY: dial.height / 2
-                            startAngle: 180 + 90 * index
-                            sweepAngle: 90
-                        }
-                        PathLine { x: dial.width / 2; y: dial.height / 2 }
-                    }
-                }
+        onPaint: {
+            var ctx = getContext("2d")
+            ctx.reset()
+            var centre = width / 2
+            for (var i = 0; i < 4; ++i) {
+                var lit = i <= dial.shown
+                var fill = ctx.createLinearGradient(0, 0, 0, height)
+                fill.addColorStop(0, lit ? Theme.accent : "#3a3a3a")
+                fill.addColorStop(1, lit ? "#c43d00" : "#262626")
+                ctx.fillStyle = fill
+                ctx.beginPath()
+                ctx.moveTo(centre, centre)
+                // From nine o'clock, a quarter turn clockwise per quadrant.
+                ctx.arc(centre, centre, centre, Math.PI * (1 + i / 2), Math.PI * (1.5 + i / 2), false)
+                ctx.closePath()
+                ctx.fill()
             }
         }
     }
+    onShownChanged: ring.requestPaint()
 
     Rectangle { x: dial.width / 2 - 1; width: 2; height: dial.height; color: "#1a1a1a" }
     Rectangle { y: dial.height / 2 - 1; width: dial.width; height: 2; color: "#1a1a1a" }
