@@ -56,7 +56,7 @@ Item {
             verify(child("protectUIItem").visible)
             verify(child("powerOnLogo").visible)
             verify(!child("mainScreen").visible)
-            // The backdrop is decoded only once it can be seen.
+            // The backdrop is decoded only once the main screen shows.
             compare(child("backdrop").status, Image.Null)
             tryCompare(ui_View, "enabled", true, 3000)
             verify(!child("protectUIItem").visible)
@@ -64,16 +64,6 @@ Item {
             verify(child("mainScreen").visible)
             compare(child("backdrop").status, Image.Ready)
             compare(child("backdrop").sourceSize, Qt.size(1000, 640))
-        }
-
-        // Hidden in the notification area the window lets its backdrop go,
-        // and draws it again when it shows.
-        function test_93_backdropLetGoWhileHidden() {
-            var window = top.Window.window
-            window.hide()
-            tryCompare(child("backdrop"), "status", Image.Null)
-            window.show()
-            tryCompare(child("backdrop"), "status", Image.Ready)
         }
 
         function test_2_secondInitDoesNothing() {

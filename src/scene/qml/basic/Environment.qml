@@ -2,18 +2,15 @@
 import QtQuick
 
 Item {
+    id: environment
     width: 1000
     height: 640
 
     Image {
         objectName: "backdrop"
         anchors.fill: parent
-        // Decoded only while it can be seen: not behind the power-on image and
-        // not while the window waits hidden in the notification area. The
-        // picture costs 2.5 MB once decoded; out of the image cache, it is
-        // freed as soon as it is let go.
-        cache: false
-        source: parent.visible && Window.window !== null && Window.window.visible
-                ? "qrc:/modules/img/background.png" : ""
+        // Decoded when the main screen first shows, not behind the power-on
+        // picture: the decode no longer holds up the first frame.
+        source: environment.visible ? "qrc:/modules/img/background.png" : ""
     }
 }
