@@ -1,8 +1,8 @@
 // The backdrop of the real window and scene on the in-process virtual mouse:
-// loaded once the main screen shows, not behind the power-on picture, and
-// drawn again after the window comes back from the notification area (the
-// view lets its scene graph go while hidden). The view hosts the scene in a
-// window of its own, which a scene test in a plain window does not have.
+// drawn once the main screen shows, and drawn again after the window comes
+// back from the notification area (the view lets its scene graph go while
+// hidden). The view hosts the scene in a window of its own, which a scene
+// test in a plain window does not have.
 
 #include "app/Widget.h"
 #include "myQQuickView.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int imageNull = 0;   // Image.Null: no source
 constexpr int imageReady = 1;  // Image.Ready
 
 // A spot of the main screen where only the backdrop shows: nearly opaque
@@ -40,9 +39,8 @@ private slots:
         real.start();
         QQuickItem *backdrop = real.item(QStringLiteral("backdrop"));
         QVERIFY(backdrop);
-        QCOMPARE(backdrop->property("status").toInt(), imageNull);  // behind the power-on picture
         QVERIFY(real.settled());
-        QTRY_COMPARE(backdrop->property("status").toInt(), imageReady);
+        QCOMPARE(backdrop->property("status").toInt(), imageReady);
         QTRY_VERIFY(backdropDrawn(*real.window));
 
         real.window->uiControler->onClose();  // the window's ×

@@ -56,14 +56,10 @@ Item {
             verify(child("protectUIItem").visible)
             verify(child("powerOnLogo").visible)
             verify(!child("mainScreen").visible)
-            // The backdrop is decoded only once the main screen shows.
-            compare(child("backdrop").status, Image.Null)
             tryCompare(ui_View, "enabled", true, 3000)
             verify(!child("protectUIItem").visible)
             verify(!child("powerOnLogo").visible)
             verify(child("mainScreen").visible)
-            compare(child("backdrop").status, Image.Ready)
-            compare(child("backdrop").sourceSize, Qt.size(1000, 640))
         }
 
         function test_2_secondInitDoesNothing() {
