@@ -224,7 +224,8 @@ void tst_ShellInput::singleKeyDialogLearnsAKey()
     QMetaObject::invokeMethod(root(), "showDialog", Q_ARG(QVariant, QVariant::fromValue(single)));
     tap(KEY_F7);
     QTRY_COMPARE_WITH_TIMEOUT(single->property("textValue").toString(), QStringLiteral("F7"), 5000);
-    QCOMPARE(sceneKeys(), (QStringList{"down 62", "up 62", "down 64", "up 64"}));
+    // The dialog learns the key on its press; the release may still be on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(sceneKeys(), (QStringList{"down 62", "up 62", "down 64", "up 64"}), 5000);
     QMetaObject::invokeMethod(root(), "closeDialog", Q_ARG(QVariant, QVariant::fromValue(single)));
 }
 
