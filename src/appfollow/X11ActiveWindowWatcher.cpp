@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QSysInfo>
 
 #include <xcb/xcb.h>
 
@@ -12,6 +13,8 @@
 namespace {
 // How much of WM_CLASS we read, in 32-bit units: 1 KiB holds any real class.
 constexpr quint32 wmClassLongs = 256;
+// And of WM_CLIENT_MACHINE: a host name has at most 255 bytes.
+constexpr quint32 clientMachineLongs = 64;
 }  // namespace
 
 X11ActiveWindowWatcher::X11ActiveWindowWatcher(QByteArray displayName, QObject *parent)
@@ -32,6 +35,18 @@ std::pair<QString, QString> X11ActiveWindowWatcher::parseWmClass(const QByteArra
     const QString instance = parts.isEmpty() ? QString() : QString::fromUtf8(parts.at(0));
     const QString windowClass = parts.size() < 2 ? QString() : QString::fromUtf8(parts.at(1));
     return {instance, windowClass};
+}
+
+bool X11ActiveWindowWatcher::sameHost(const QByteArray &clientMachine, const QString &localHost)
+{
+    // Some clients count the terminating NUL into the property.
+    const QString client = QString::fromUtf8(clientMachine).section(QChar(0), 0, 0);
+    if (client.compare(localHost, Qt::CaseInsensitive) == 0)
+        return true;
+    if (client.contains(QLatin1Char('.')) == localHost.contains(QLatin1Char('.')))
+        return false;
+    return client.section(QLatin1Char('.'), 0, 0).compare(localHost.section(QLatin1Char('.'), 0, 0),
+                                                           Qt::CaseInsensitive) == 0;
 }
 
 bool X11ActiveWindowWatcher::start()
@@ -98,6 +113,10 @@ AppIdentity X11ActiveWindowWatcher::identityOf(quint32 window)
     const auto [instance, windowClass] = parseWmClass(property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClassLongs));
     app.instance = instance;
     app.windowClass = windowClass;
+    // No WM_CLIENT_MACHINE (or not a plain string): taken as this host's.
+    const QByteArray machine = property(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, clientMachineLongs);
+    if (!machine.isEmpty() && !sameHost(machine, QSysInfo::machineHostName()))
+        return app;
     const QByteArray pid = property(window, m_pidAtom, XCB_ATOM_CARDINAL, 1);
     if (pid.size() == sizeof(quint32)) {
         quint32 value = 0;

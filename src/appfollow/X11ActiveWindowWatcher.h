@@ -4,7 +4,9 @@
 // change of that property (PropertyNotify), on a connection of our own read
 // from the Qt event loop. Nothing is polled. The window's WM_CLASS names the
 // application; its _NET_WM_PID, where set, leads to the executable through
-// /proc/PID/exe.
+// /proc/PID/exe, unless WM_CLIENT_MACHINE names another host: the window of a
+// program run elsewhere (ssh -X) gives a process number of that host, and the
+// same number here is an unrelated process.
 //
 // xcb rather than Xlib: a request that fails (the window was destroyed before
 // we asked about it) comes back as an error reply to that request alone, and
@@ -31,6 +33,10 @@ public:
     // The two halves of a WM_CLASS property's bytes ("instance\0class\0"):
     // instance and class; a missing half is empty.
     static std::pair<QString, QString> parseWmClass(const QByteArray &bytes);
+    // Whether a WM_CLIENT_MACHINE value names the host called localHost: the
+    // same name ignoring case, or the same first label where one of the two
+    // is a short name ("box" and "box.example.org").
+    static bool sameHost(const QByteArray &clientMachine, const QString &localHost);
 
 private:
     void drain();

@@ -46,6 +46,14 @@ unsigned long FakeWindowManager::createWindow(const QString &instance, const QSt
     return w;
 }
 
+void FakeWindowManager::setClientMachine(unsigned long window, const QByteArray &host)
+{
+    Display *d = dpy(display);
+    XChangeProperty(d, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(host.constData()), int(host.size()));
+    XSync(d, False);
+}
+
 void FakeWindowManager::destroyWindow(unsigned long window)
 {
     XDestroyWindow(dpy(display), window);

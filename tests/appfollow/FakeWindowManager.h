@@ -20,6 +20,8 @@ public:
     unsigned long createWindow(const QString &instance, const QString &windowClass, qint64 pid = 0);
     // A window whose WM_CLASS holds exactly these bytes.
     unsigned long createWindowWithClassBytes(const QByteArray &wmClass);
+    // Sets WM_CLIENT_MACHINE, the host the window's program runs on, to these bytes.
+    void setClientMachine(unsigned long window, const QByteArray &host);
     void destroyWindow(unsigned long window);
     // Sets _NET_ACTIVE_WINDOW on the root window (0: no window in front).
     void activate(unsigned long window);

@@ -1,7 +1,8 @@
 // The X11 active-window watcher on a private Xvfb, with the test in the
 // window manager's place: each window that comes to the front is reported
-// once with its class, instance and executable; a window gone before we ask
-// is reported without them; no display means no watcher.
+// once with its class, instance and executable (the executable only for a
+// program of this host); a window gone before we ask is reported without
+// them; no display means no watcher.
 
 #include "ActiveWindowWatcher.h"
 #include "FakeWindowManager.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTest>
 
 Q_DECLARE_METATYPE(AppIdentity)
@@ -21,7 +23,10 @@ private slots:
     void initTestCase();
     void wmClass_data();
     void wmClass();
+    void sameHost_data();
+    void sameHost();
     void followsEveryActivation();
+    void executableFromThePid_data();
     void executableFromThePid();
     void windowGoneBeforeAsked();
     void noDisplay();
@@ -62,6 +67,29 @@ void tst_ActiveWindow::wmClass()
     const auto [instance, windowClass] = X11ActiveWindowWatcher::parseWmClass(bytes);
     QTEST(instance, "instance");
     QTEST(windowClass, "windowClass");
+}
+
+void tst_ActiveWindow::sameHost_data()
+{
+    QTest::addColumn<QByteArray>("clientMachine");
+    QTest::addColumn<QString>("localHost");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("same name") << QByteArray("box") << "box" << true;
+    QTest::newRow("case") << QByteArray("BOX") << "box" << true;
+    QTest::newRow("with its NUL") << QByteArray("box", 4) << "box" << true;
+    QTest::newRow("client's full name") << QByteArray("box.example.org") << "box" << true;
+    QTest::newRow("our full name") << QByteArray("box") << "box.example.org" << true;
+    QTest::newRow("other host") << QByteArray("server") << "box" << false;
+    QTest::newRow("other full names") << QByteArray("box.example.net") << "box.example.org" << false;
+    QTest::newRow("other full name") << QByteArray("server.example.org") << "box" << false;
+    QTest::newRow("prefix is not a label") << QByteArray("boxer") << "box" << false;
+}
+
+void tst_ActiveWindow::sameHost()
+{
+    QFETCH(QByteArray, clientMachine);
+    QFETCH(QString, localHost);
+    QTEST(X11ActiveWindowWatcher::sameHost(clientMachine, localHost), "same");
 }
 
 AppIdentity tst_ActiveWindow::next(QSignalSpy &spy)
@@ -111,14 +139,28 @@ void tst_ActiveWindow::followsEveryActivation()
     wm.destroyWindow(editor);
 }
 
+void tst_ActiveWindow::executableFromThePid_data()
+{
+    QTest::addColumn<QByteArray>("clientMachine");  // null: not set
+    QTest::addColumn<bool>("known");
+    QTest::newRow("host not said") << QByteArray() << true;
+    QTest::newRow("this host") << QSysInfo::machineHostName().toUtf8() << true;
+    // Run elsewhere through ssh -X: the number is that host's, not the local sleep's.
+    QTest::newRow("another host") << QByteArray("elsewhere.invalid") << false;
+}
+
 void tst_ActiveWindow::executableFromThePid()
 {
+    QFETCH(QByteArray, clientMachine);
+    QFETCH(bool, known);
     const QString sleepPath = QStandardPaths::findExecutable(QStringLiteral("sleep"));
     QVERIFY(!sleepPath.isEmpty());
     QProcess sleeper;
     sleeper.start(sleepPath, {QStringLiteral("30")});
     QVERIFY(sleeper.waitForStarted());
     const unsigned long w = wm.createWindow("", "", sleeper.processId());
+    if (!clientMachine.isNull())
+        wm.setClientMachine(w, clientMachine);
 
     X11ActiveWindowWatcher watcher(xvfb.displayName());
     QSignalSpy spy(&watcher, &ActiveWindowWatcher::activated);
@@ -126,10 +168,17 @@ void tst_ActiveWindow::executableFromThePid()
     next(spy);
     wm.activate(w);
     const AppIdentity app = next(spy);
-    QCOMPARE(app.pid, sleeper.processId());
-    QCOMPARE(app.executable, QFileInfo(sleepPath).canonicalFilePath());
-    // Without a class the executable's name is what the user sees.
-    QCOMPARE(app.key(), QFileInfo(app.executable).fileName());
+    QCOMPARE(app.window, quint64(w));
+    if (known) {
+        QCOMPARE(app.pid, sleeper.processId());
+        QCOMPARE(app.executable, QFileInfo(sleepPath).canonicalFilePath());
+        // Without a class the executable's name is what the user sees.
+        QCOMPARE(app.key(), QFileInfo(app.executable).fileName());
+    } else {
+        QCOMPARE(app.pid, 0);
+        QCOMPARE(app.executable, QString());
+        QVERIFY(app.isEmpty());
+    }
     sleeper.kill();
     sleeper.waitForFinished();
     wm.destroyWindow(w);
