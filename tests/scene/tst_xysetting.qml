@@ -41,6 +41,38 @@ Item {
             mouseMove(area, p.x, p.y)
         }
 
+        // The fill's round left end is smooth: crossing it row by row, the
+        // first pixel with any red in it is mostly a blend of the fill and
+        // what lies around it. A stepped end (a gradient-filled round
+        // Rectangle under the software scene graph) goes straight from no red
+        // to the full red of the fill.
+        function test_fillEndIsBlended() {
+            var track = findChild(slider("x"), "track")
+            waitForRendering(track)
+            var image = grabImage(testRoot)
+            function redness(x, y) {
+                var p = track.mapToItem(testRoot, x, y)
+                var c = image.pixel(Math.round(p.x), Math.round(p.y))
+                return c.r - c.g
+            }
+            var rows = 0
+            var blended = 0
+            for (var y = 0; y < track.height; ++y) {
+                var outside = redness(-3, y)
+                for (var x = -2; x < track.height; ++x) {
+                    var r = redness(x, y)
+                    if (r - outside < 0.03)
+                        continue
+                    rows++
+                    if (r < redness(x + 4, y) - 0.05)
+                        blended++
+                    break
+                }
+            }
+            compare(rows, track.height)
+            verify(blended > rows / 2, blended + " of " + rows + " rows blended")
+        }
+
         function test_initFalseShowsStoredStepsWithoutWriting() {
             panel.init(false)
             compare(ui_View.calls, ["getXYSensitive 0", "getXYSensitive 1"])

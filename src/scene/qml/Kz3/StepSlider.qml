@@ -41,6 +41,22 @@ Item {
         return value !== before
     }
 
+    // One end of the fill: the part of a plain disc that lies within it.
+    component RoundEnd: Item {
+        id: end
+        property alias color: disc.color
+        property alias discWidth: disc.width
+        property bool alignRight: false
+        clip: true
+
+        Rectangle {
+            id: disc
+            x: end.alignRight ? end.width - width : 0
+            height: end.height
+            radius: width / 2
+        }
+    }
+
     Rectangle {
         id: track
         objectName: "track"
@@ -50,16 +66,62 @@ Item {
         color: "#0d0d0d"
         border.color: "#3a3a3a"
 
-        Rectangle {
+        // The fill runs from red to the accent colour up to the knob's
+        // centre, round at both ends. The software scene graph draws a round
+        // Rectangle that has a gradient without antialiasing, so the round
+        // ends are plain discs (drawn smooth by either scene graph), each in
+        // the colour the gradient has at its middle, and the gradient runs
+        // between those two colours on the straight part. Each end shows the
+        // outer half of its disc only: the parts must not overlap, since the
+        // dimmed fill of a disabled slider would show through twice where
+        // they did.
+        Item {
+            id: fill
             objectName: "fill"
             width: knob.x + knob.width / 2
             height: parent.height
-            radius: parent.radius
             opacity: slider.enabled ? 1.0 : 0.45
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#fe0000" }
-                GradientStop { position: 1.0; color: Theme.accent }
+
+            readonly property color startColor: "#fe0000"
+            readonly property color endColor: Theme.accent
+            // A narrow fill (the first step) is a pill as wide as itself.
+            readonly property real endWidth: Math.min(width, height)
+            readonly property real leftPart: Math.min(Math.ceil(endWidth / 2), Math.floor(width / 2))
+            readonly property real rightPart: Math.min(Math.ceil(endWidth / 2), width - leftPart)
+            readonly property color leftColor: shade(leftPart / 2)
+            readonly property color rightColor: shade(width - rightPart / 2)
+
+            // The gradient's colour at x.
+            function shade(x) {
+                var t = width > 0 ? x / width : 0
+                return Qt.rgba(startColor.r + t * (endColor.r - startColor.r),
+                               startColor.g + t * (endColor.g - startColor.g),
+                               startColor.b + t * (endColor.b - startColor.b), 1)
+            }
+
+            RoundEnd {
+                width: fill.leftPart
+                height: fill.height
+                discWidth: fill.endWidth
+                color: fill.leftColor
+            }
+            Rectangle {
+                x: fill.leftPart
+                width: fill.width - fill.leftPart - fill.rightPart
+                height: fill.height
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: fill.leftColor }
+                    GradientStop { position: 1.0; color: fill.rightColor }
+                }
+            }
+            RoundEnd {
+                x: fill.width - width
+                width: fill.rightPart
+                height: fill.height
+                discWidth: fill.endWidth
+                color: fill.rightColor
+                alignRight: true
             }
         }
 
