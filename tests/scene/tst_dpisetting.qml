@@ -57,6 +57,39 @@ Item {
             return copy
         }
 
+        // The fill's round bottom is smooth: crossing it upwards column by
+        // column, the first pixel with any red in it is mostly a blend of the
+        // fill and the track. A stepped bottom (a gradient-filled round
+        // Rectangle under the software scene graph) goes straight from the
+        // track to the full red of the fill.
+        function test_fillBottomIsBlended() {
+            var fill = findChild(slider(0), "fill")
+            waitForRendering(fill)
+            var image = grabImage(testRoot)
+            function redness(x, y) {
+                var p = fill.mapToItem(testRoot, x, y)
+                var c = image.pixel(Math.round(p.x), Math.round(p.y))
+                return c.r - c.g
+            }
+            var bottom = fill.height
+            var columns = 0
+            var blended = 0
+            for (var x = 0; x < fill.width; ++x) {
+                var outside = redness(x, bottom + 4)
+                for (var y = bottom + 3; y > bottom - 8; --y) {
+                    var r = redness(x, y)
+                    if (r - outside < 0.03)
+                        continue
+                    columns++
+                    if (r < redness(x, y - 4) - 0.05)
+                        blended++
+                    break
+                }
+            }
+            compare(columns, fill.width)
+            verify(blended > columns / 2, blended + " of " + columns + " columns blended")
+        }
+
         function test_initFalseShowsStoredWithoutWriting() {
             ui_View.dpiSet = ["400", "1625", "800", "16000", "200", "200", "200", "200"]
             panel.init(false)

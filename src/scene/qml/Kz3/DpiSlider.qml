@@ -63,15 +63,39 @@ Item {
         color: "#0d0d0d"
         border.color: "#3a3a3a"
 
+        // The fill: orange at the knob, red at the bottom. The software scene
+        // graph draws a round Rectangle that has a gradient without
+        // antialiasing, so the fill itself is a plain round Rectangle (drawn
+        // smooth by either scene graph) in the colour the gradient has
+        // halfway down its round bottom, and the gradient runs to that colour
+        // on the straight part above. The top lies under the knob.
         Rectangle {
+            id: fill
             objectName: "fill"
             width: 7
             height: slider.fillHeight
             y: slider.trackBottom - height
             radius: 3
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "#f88600" }
-                GradientStop { position: 1.0; color: "#fe0000" }
+            color: shade(height - radius / 2)
+
+            readonly property color topColor: "#f88600"
+            readonly property color bottomColor: "#fe0000"
+
+            // The gradient's colour at y.
+            function shade(y) {
+                var t = height > 0 ? y / height : 0
+                return Qt.rgba(topColor.r + t * (bottomColor.r - topColor.r),
+                               topColor.g + t * (bottomColor.g - topColor.g),
+                               topColor.b + t * (bottomColor.b - topColor.b), 1)
+            }
+
+            Rectangle {
+                width: fill.width
+                height: Math.max(0, fill.height - fill.radius)
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: fill.topColor }
+                    GradientStop { position: 1.0; color: fill.color }
+                }
             }
         }
 
