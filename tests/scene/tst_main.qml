@@ -154,6 +154,39 @@ Item {
             list.contentY = 0
         }
 
+        // The scroll bar's round top is smooth: crossing it column by column
+        // from above, the first pixel lighter than what lies above the bar is
+        // mostly a blend of the two. A stepped end (a gradient-filled round
+        // Rectangle under the software scene graph) goes straight from the
+        // outside to the bar's own grey. (Its dark bottom end, on the dark
+        // groove, is too faint to measure this way; it is drawn like the top.)
+        function test_8b_scrollBarTopIsBlended() {
+            var bar = child("flickableBar")
+            waitForRendering(bar)
+            var image = grabImage(top)
+            function lightness(x, y) {
+                var p = bar.mapToItem(top, x, y)
+                return image.pixel(Math.round(p.x), Math.round(p.y)).r
+            }
+            var columns = 0
+            var blended = 0
+            for (var x = 0; x < bar.width; ++x) {
+                var outside = lightness(x, -4)
+                for (var y = -3; y < 6; ++y) {
+                    var l = lightness(x, y)
+                    if (l - outside < 0.03)
+                        continue
+                    columns++
+                    if (l < lightness(x, y + 4) - 0.05)
+                        blended++
+                    break
+                }
+            }
+            // The two outer columns are the border only.
+            compare(columns, bar.width - 2)
+            verify(blended > columns / 2, blended + " of " + columns + " columns blended")
+        }
+
         function test_9_factoryResetFromTheRoot() {
             var box = child("factorysure")
             var mask = child("mainMask")
