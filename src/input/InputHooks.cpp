@@ -43,6 +43,10 @@ bool install()
     HookState &s = state();
     if (s.backend)
         remove();
+    // Capture runs only while a page asks for keys, so a key pressed under the
+    // last capture may have been released while nobody watched: what was down
+    // then is not known now. Kept, its next press would read as a repeat.
+    s.usageDown = KeyStateFilter();
     std::unique_ptr<InputCaptureBackend> backend = s.factory ? s.factory() : createPlatformCaptureBackend();
     if (!backend || !backend->start(&keyboardProc, &mouseProc))
         return false;

@@ -97,6 +97,7 @@ private slots:
     void handlersAreReplacedAndCleared();
     void copyDataFilter();
     void installLifeCycle();
+    void keyReleasedBetweenCapturesIsPressedAfresh();
     void installFailure_data();
     void installFailure();
 };
@@ -276,6 +277,21 @@ void TestInputHooks::installLifeCycle()
     QVERIFY(!InputHooks::isInstalled());
     InputHooks::remove();
     QCOMPARE(backendLog, (QStringList{"start 1", "stop 1", "destroy 1", "start 2", "stop 2", "destroy 2"}));
+}
+
+void TestInputHooks::keyReleasedBetweenCapturesIsPressedAfresh()
+{
+    // Capture runs only while a page asks for keys. A key pressed under one
+    // capture and let go after it stopped (held while the dialog was closed)
+    // is a new press under the next capture, not a repeat.
+    InputHooks::setBackendFactory([] { return std::make_unique<FakeBackend>(1, true); });
+    QVERIFY(InputHooks::install());
+    FakeBackend::keyboardProc(HcAction, WmKeyDown, {0x1E, 0});
+    InputHooks::remove();
+    QVERIFY(InputHooks::install());
+    FakeBackend::keyboardProc(HcAction, WmKeyDown, {0x1E, 0});
+    FakeBackend::keyboardProc(HcAction, WmKeyUp, {0x1E, 0});
+    QCOMPARE(reports, (QStringList{"04 down -", "04 down -", "04 up -"}));
 }
 
 void TestInputHooks::installFailure_data()
