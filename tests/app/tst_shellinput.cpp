@@ -34,6 +34,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void nothingIsReadWhileNoPageAsks();
     void macroManagerRecordsKeysAndClicks();
     void singleKeyDialogLearnsAKey();
@@ -105,6 +106,24 @@ void tst_ShellInput::init()
     keySpy->clear();
     mouseSpy->clear();
     QVERIFY2(!InputHooks::isInstalled(), "capture runs with no page asking for keys");
+}
+
+// A case that fails half-way leaves its page open, a recording running or the
+// window hidden; put back what the cases open so that the next one starts as
+// init() expects. Capture itself is left to the pages: init() still tells
+// when closing them did not end it.
+void tst_ShellInput::cleanup()
+{
+    QObject *editor = item("macroEditorMain");
+    if (editor->property("isRecording").toBool())
+        call(editor, "stopRecord");
+    if (editor->property("visible").toBool())
+        call(editor, "closeOrAsk");
+    QObject *single = item("singleKeyMain");
+    if (single->property("visible").toBool())
+        QMetaObject::invokeMethod(root(), "closeDialog", Q_ARG(QVariant, QVariant::fromValue(single)));
+    if (window->isHidden())
+        window->showNormal();
 }
 
 void tst_ShellInput::call(QObject *target, const char *function)
@@ -310,9 +329,13 @@ void tst_ShellInput::copyDataWarning()
         SingleInstance sender(QStringLiteral("copydata"), dir.path());
         return sender.isRunning() && sender.sendCopyData(number, bytes, 5000);
     });
-    QTRY_VERIFY(sent.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(sent.isFinished(), 10000);
     QVERIFY(sent.result());
-    QTest::qWait(200);
+    // The box is read by the timer above, from the event loop.
+    if (shown.isEmpty())
+        QTest::qWait(200);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(text, shown, 5000);
     QCOMPARE(text, shown);
     QCOMPARE(caption, shown.isEmpty() ? QString() : QStringLiteral("QX4 title"));
 }
