@@ -43,8 +43,16 @@ struct RealWindow : support::WindowFixture {
                                                               buttons, Qt::NoModifier));
         };
         QTimer::singleShot(atMs, view, [post] { post(QEvent::MouseButtonPress, Qt::LeftButton); });
-        QTimer::singleShot(atMs + 30, view, [post] { post(QEvent::MouseButtonRelease, Qt::NoButton); });
+        QTimer::singleShot(atMs + 30, view, [this, view, post] {
+            post(QEvent::MouseButtonRelease, Qt::NoButton);
+            // Counted behind the release in the same queue: once counted, the
+            // release has been handled and the click has done what it does.
+            QMetaObject::invokeMethod(view, [this] { ++clicksDone; }, Qt::QueuedConnection);
+        });
     }
+
+    // Clicks whose release the view has handled.
+    int clicksDone = 0;
 };
 
 struct Command {
@@ -118,7 +126,7 @@ void tst_FastClicks::clicksKeepTheirOrderAndEveryBlock()
     w.clickAt(450, w.item(QStringLiteral("profileBtn")));
     w.clickAt(600, w.item(QStringLiteral("profileRow1")));   // the panels follow the selection
     w.clickAt(750, w.item(QStringLiteral("closeArea")));     // closing writes the whole profile
-    QTest::qWait(900);
+    QTRY_COMPARE_WITH_TIMEOUT(w.clicksDone, 6, 10000);
     QVERIFY(w.link().waitForTransfers());
 
     const QList<Command> sent = commands(w.bus, 32);
@@ -137,7 +145,7 @@ void tst_FastClicks::clicksKeepTheirOrderAndEveryBlock()
     QTRY_VERIFY(w.window->view()->isEnabled());
     w.bus.clearLog();
     w.clickAt(0, w.item(QStringLiteral("quadrant1")));
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(w.clicksDone, 7, 10000);
     QVERIFY(w.link().waitForTransfers());
     QCOMPARE(opcodes(commands(w.bus, 32)), QStringLiteral("03"));
     QCOMPARE(w.mouse->reportRate(), uint8_t(0x01));
