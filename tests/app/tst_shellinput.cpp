@@ -231,6 +231,9 @@ void tst_ShellInput::singleKeyDialogLearnsAKey()
     QVERIFY(InputHooks::isInstalled());
     tap(KEY_F5);
     QTRY_COMPARE_WITH_TIMEOUT(single->property("textValue").toString(), QStringLiteral("F5"), 5000);
+    // Closing ends the capture, and with it whatever it has not read yet:
+    // the release must be in before the dialog closes.
+    QTRY_COMPARE_WITH_TIMEOUT(sceneKeys(), (QStringList{"down 62", "up 62"}), 5000);
     // Capture over the whole desktop: nothing to tell.
     QCOMPARE(single->findChild<QObject *>(QStringLiteral("captureNote"))->property("text").toString(), QString());
 
