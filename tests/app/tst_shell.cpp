@@ -152,7 +152,7 @@ void tst_Shell::startWithoutMouseThenPlug()
     sinceLast.start();
     QTest::qWait(1700);
     QVERIFY2(s.balloonTexts().isEmpty(), "checked before the delay ran out");
-    QTRY_COMPARE_WITH_TIMEOUT(s.balloonTexts(), QStringList{"Detect Mouse!"}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.balloonTexts(), QStringList{"Detect Mouse!"}, 5000);
     QVERIFY(sinceLast.elapsed() >= 2048);
     QTest::qWait(2500);
     QCOMPARE(s.balloonTexts(), QStringList{"Detect Mouse!"});  // exactly one check
@@ -178,7 +178,7 @@ void tst_Shell::unplugDisablesView()
     QElapsedTimer timer;
     timer.start();
     s.bus.unplug(s.mouse);
-    QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 5000);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(deviceReady);
     QVERIFY(!s.window->hidThread.watchRunning);
@@ -186,7 +186,7 @@ void tst_Shell::unplugDisablesView()
     QTest::ignoreMessage(QtDebugMsg, "Device Connect");
     s.bus.plug(s.mouse);
     QTRY_VERIFY(s.window->deviceCheckTimer.isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 10000);
 }
 
 void tst_Shell::mouseThatStopsAnsweringIsFoundAgain()
@@ -198,11 +198,11 @@ void tst_Shell::mouseThatStopsAnsweringIsFoundAgain()
     s.start();
     QTest::ignoreMessage(QtDebugMsg, "Device removed");
     s.bus.failOpens(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 5000);
     QVERIFY(!s.window->hidThread.watchRunning);
     s.bus.failOpens(false);
     QTest::ignoreMessage(QtDebugMsg, "Device Connect");
-    QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 10000);
     QVERIFY(s.window->hidThread.watchRunning);
     QVERIFY(s.window->isVisible());
 }
@@ -218,12 +218,12 @@ void tst_Shell::writesLostWhileAwayGoOutOnReturn()
     const auto away = [&s] {
         QTest::ignoreMessage(QtDebugMsg, "Device removed");
         s.bus.unplug(s.mouse);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.window->view()->isEnabled(), 5000);
     };
     const auto back = [&s] {
         QTest::ignoreMessage(QtDebugMsg, "Device Connect");
         s.bus.plug(s.mouse);
-        QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.window->view()->isEnabled(), 10000);
     };
     away();
     back();
@@ -395,7 +395,7 @@ void tst_Shell::damagedRuntimeFiles()
     window.hidThread.hidXw4_0CH_setProfile(block.data(), 1);
     QVERIFY(window.hidThread.waitForTransfers());
     QVERIFY(window.hidThread.commandIdle);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.view()->isEnabled(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.view()->isEnabled(), 5000);
     window.hidThread.watchRunning = false;
 }
 

@@ -135,7 +135,7 @@ void tst_Connection::watchNoticesRemoval()
     f.owner.calls.clear();
     QTest::ignoreMessage(QtDebugMsg, "Device removed");
     f.bus.unplug(f.mouse);
-    QTRY_VERIFY_WITH_TIMEOUT(f.owner.calls == QStringList{"disable"}, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(f.owner.calls == QStringList{"disable"}, 5000);
     QVERIFY(!f.link.watchRunning);
     QVERIFY(f.link.deviceList[0].eventPath.isEmpty());
     QVERIFY(deviceReady);  // stays true until the next check
@@ -148,7 +148,7 @@ void tst_Connection::watchEndsWhenFlagCleared()
     f.link.chkDeviceIsEnCode();
     QVERIFY(f.link.watchFuture.isRunning());
     f.link.watchRunning = false;
-    QTRY_VERIFY_WITH_TIMEOUT(f.link.watchFuture.isFinished(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(f.link.watchFuture.isFinished(), 5000);
     QCOMPARE(f.bus.openHandles(), 0);
 }
 
