@@ -82,9 +82,12 @@ private:
     // Power-on or a switch done: the main screen shows, free, and every write reached the mouse.
     bool settled() const { return real->settled(15000); }
     int currentProfile() { return real->root()->property("profileNo").toInt(); }
-    // Brings the window to the front and waits until the follower is done
-    // with it and every write has reached the mouse.
-    void activate(unsigned long w, int waitMs = ProfileFollower::debounceMs + 200);
+    // Brings the window to the front, gives the follower its moment to decide
+    // (waitMs: a switch that must not come has had its chance), then waits
+    // until profile is current and every write has reached the mouse. The
+    // window manager's change goes through X and the follower's timers, so on
+    // a busy machine the switch may come later than waitMs.
+    void activate(unsigned long w, int profile, int waitMs = ProfileFollower::debounceMs + 200);
     // Command blocks the mouse accepted since the log was cleared.
     int writes() const;
     // The accepted command blocks of the opcode since the log was cleared.
@@ -113,10 +116,11 @@ QVariant tst_AppFollow::call(QObject *target, const char *function, const QVaria
     return result;
 }
 
-void tst_AppFollow::activate(unsigned long w, int waitMs)
+void tst_AppFollow::activate(unsigned long w, int profile, int waitMs)
 {
     wm.activate(w);
     QTest::qWait(waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(currentProfile(), profile, 5000);
     QVERIFY(settled());
 }
 
@@ -218,25 +222,25 @@ void tst_AppFollow::init()
 void tst_AppFollow::eachBoundApplicationBringsItsProfile()
 {
     QSignalSpy switched(real->window->profileFollower, &ProfileFollower::switched);
-    activate(browser);
+    activate(browser, 1);
     checkProfileArrived(1);
     real->bus.clearLog();
-    activate(game);
+    activate(game, 2);
     checkProfileArrived(2);
     QCOMPARE(switched.size(), 2);
     // The applications that were in front, newest first, each once.
     QCOMPARE(real->window->view()->recentApps(), (QStringList{"Steam", "firefox", "XTerm"}));
     // The same application again changes nothing.
     real->bus.clearLog();
-    activate(browser, 0);
-    activate(game);
+    wm.activate(browser);
+    activate(game, 2);
     QCOMPARE(writes(), 0);
     QCOMPARE(switched.size(), 2);
 }
 
 void tst_AppFollow::aBurstOfActivationsWritesOnce()
 {
-    activate(terminal);
+    activate(terminal, 0);
     QCOMPARE(currentProfile(), 0);
     real->bus.clearLog();
     QSignalSpy switched(real->window->profileFollower, &ProfileFollower::switched);
@@ -246,6 +250,7 @@ void tst_AppFollow::aBurstOfActivationsWritesOnce()
         QTest::qWait(60);
     }
     QTest::qWait(ProfileFollower::debounceMs + 200);
+    QTRY_COMPARE_WITH_TIMEOUT(currentProfile(), 1, 5000);
     QVERIFY(settled());
     QCOMPARE(switched.size(), 1);
     checkProfileArrived(1);
@@ -253,9 +258,9 @@ void tst_AppFollow::aBurstOfActivationsWritesOnce()
 
 void tst_AppFollow::withoutBindingTheUsersProfileReturns()
 {
-    activate(terminal);
+    activate(terminal, 0);
     QCOMPARE(currentProfile(), 0);
-    activate(game);
+    activate(game, 2);
     QCOMPARE(currentProfile(), 2);
     // The user picks profile 3 himself on the profile page and closes it.
     QQuickItem *page = real->item(QStringLiteral("profileMain"));
@@ -263,11 +268,11 @@ void tst_AppFollow::withoutBindingTheUsersProfileReturns()
     call(real->root(), "profileClosed");
     QVERIFY(settled());
     QCOMPARE(appbindings::userProfile(-1), 3);
-    activate(browser);
+    activate(browser, 1);
     QCOMPARE(currentProfile(), 1);
     // No binding for the terminal: the user's own choice comes back, not profile 0.
     real->bus.clearLog();
-    activate(terminal);
+    activate(terminal, 3);
     checkProfileArrived(3);
     // Automatic switches do not count as the user's choice.
     QCOMPARE(appbindings::userProfile(-1), 3);
@@ -278,7 +283,7 @@ void tst_AppFollow::withoutBindingTheUsersProfileReturns()
 
 void tst_AppFollow::aDialogPutsTheSwitchOff()
 {
-    activate(terminal);
+    activate(terminal, 0);
     QCOMPARE(currentProfile(), 0);
     QQuickItem *editor = real->item(QStringLiteral("macroEditorMain"));
     call(editor, "open");
@@ -291,18 +296,19 @@ void tst_AppFollow::aDialogPutsTheSwitchOff()
     // Once the dialog is closed the switch is made, once.
     call(editor, "closeOrAsk");
     QTest::qWait(ProfileFollower::retryMs + 100);
+    QTRY_COMPARE_WITH_TIMEOUT(currentProfile(), 1, 5000);
     QVERIFY(settled());
     checkProfileArrived(1);
 }
 
 void tst_AppFollow::ourOwnWindowIsNoApplication()
 {
-    activate(game);
+    activate(game, 2);
     QCOMPARE(currentProfile(), 2);
     const QStringList before = real->window->view()->recentApps();
     const unsigned long ours = wm.createWindow("qx4-configurator", "qx4-configurator", getpid());
     real->bus.clearLog();
-    activate(ours);
+    activate(ours, 2);
     QCOMPARE(currentProfile(), 2);
     QCOMPARE(writes(), 0);
     QCOMPARE(real->window->view()->recentApps(), before);
@@ -311,10 +317,10 @@ void tst_AppFollow::ourOwnWindowIsNoApplication()
 
 void tst_AppFollow::deletingAProfileDropsItsBindings()
 {
-    activate(terminal);
+    activate(terminal, 0);
     QVERIFY(real->window->view()->bindApp("xterm", 3));
-    activate(browser);
-    activate(terminal);
+    activate(browser, 1);
+    activate(terminal, 3);
     QCOMPARE(currentProfile(), 3);
     // The user deletes profile 3 on the profile page; the page selects the row after it.
     QQuickItem *page = real->item(QStringLiteral("profileMain"));
@@ -327,15 +333,15 @@ void tst_AppFollow::deletingAProfileDropsItsBindings()
     QCOMPARE(real->window->view()->appBindings(), expected);
     const int users = currentProfile();
     QCOMPARE(appbindings::userProfile(-1), users);
-    activate(browser);
+    activate(browser, 1);
     QCOMPARE(currentProfile(), 1);
-    activate(terminal);
+    activate(terminal, users);
     QCOMPARE(currentProfile(), users);
 }
 
 void tst_AppFollow::followingSwitchedOff()
 {
-    activate(browser);
+    activate(browser, 1);
     QCOMPARE(currentProfile(), 1);
     QMenu *menu = real->window->trayIcon->contextMenu();
     QAction *follow = menu->findChild<QAction *>(QStringLiteral("trayAutoSwitch"));
@@ -351,13 +357,14 @@ void tst_AppFollow::followingSwitchedOff()
     QVERIFY(users != 1);
     QCOMPARE(currentProfile(), users);
     real->bus.clearLog();
-    activate(game);
-    activate(browser);
+    activate(game, users);
+    activate(browser, users);
     QCOMPARE(currentProfile(), users);
     QCOMPARE(writes(), 0);
     // On again: the application in front decides.
     follow->trigger();
     QTest::qWait(ProfileFollower::debounceMs + 200);
+    QTRY_COMPARE_WITH_TIMEOUT(currentProfile(), 1, 5000);
     QVERIFY(settled());
     QCOMPARE(currentProfile(), 1);
 }
