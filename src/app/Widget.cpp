@@ -53,6 +53,9 @@ Widget::Widget(QWidget *parent, HidBackend *backend)
 
     deviceCheckTimer.setInterval(deviceCheckDelayMs);
     deviceCheckTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the check is due no sooner than
+    // the delay after the last device change.
+    deviceCheckTimer.setTimerType(Qt::PreciseTimer);
     connect(&deviceCheckTimer, &QTimer::timeout, this, &Widget::checkDevice);
 
     buildTrayIcon();

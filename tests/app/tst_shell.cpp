@@ -153,7 +153,9 @@ void tst_Shell::startWithoutMouseThenPlug()
     QTest::qWait(1700);
     QVERIFY2(s.balloonTexts().isEmpty(), "checked before the delay ran out");
     QTRY_COMPARE_WITH_TIMEOUT(s.balloonTexts(), QStringList{"Detect Mouse!"}, 5000);
-    QVERIFY(sinceLast.elapsed() >= 2048);
+    QVERIFY2(sinceLast.elapsed() >= 2048, qPrintable(QString::number(sinceLast.elapsed())));
+    // Never early: a coarse timer may fire up to 5% before its time.
+    QCOMPARE(s.window->deviceCheckTimer.timerType(), Qt::PreciseTimer);
     QTest::qWait(2500);
     QCOMPARE(s.balloonTexts(), QStringList{"Detect Mouse!"});  // exactly one check
     QVERIFY(s.window->hidThread.watchRunning);
