@@ -16,6 +16,7 @@
 #include "XvfbServer.h"
 #include "support/WindowFixture.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QQuickItem>
 #include <QSettings>
@@ -240,20 +241,38 @@ void tst_AppFollow::eachBoundApplicationBringsItsProfile()
 
 void tst_AppFollow::aBurstOfActivationsWritesOnce()
 {
-    activate(terminal, 0);
-    QCOMPARE(currentProfile(), 0);
-    real->bus.clearLog();
-    QSignalSpy switched(real->window->profileFollower, &ProfileFollower::switched);
-    // Five activations within 300 ms, as a quick Alt+Tab goes: only the last one counts.
-    for (unsigned long w : {browser, game, terminal, game, browser}) {
-        wm.activate(w);
-        QTest::qWait(60);
+    // Five activations within 300 ms, as a quick Alt+Tab goes: only the last
+    // one counts. It is a burst only while the follower hears each activation
+    // well within debounceMs of the one before; a machine so busy that it
+    // held this test up longer than that gets another try, at most two.
+    const QList<std::pair<unsigned long, QString>> burst{
+        {browser, "firefox"}, {game, "Steam"}, {terminal, "XTerm"}, {game, "Steam"}, {browser, "firefox"}};
+    for (int attempt = 1;; ++attempt) {
+        activate(terminal, 0);
+        QCOMPARE(currentProfile(), 0);
+        real->bus.clearLog();
+        QSignalSpy switched(real->window->profileFollower, &ProfileFollower::switched);
+        QElapsedTimer sinceHeard;
+        qint64 longestGap = 0;
+        for (const auto &[w, app] : burst) {
+            wm.activate(w);
+            QVERIFY(QTest::qWaitFor([&] { return real->window->view()->recentApps().value(0) == app; }, 5000));
+            if (sinceHeard.isValid())
+                longestGap = std::max(longestGap, sinceHeard.elapsed());
+            sinceHeard.start();
+            QTest::qWait(60);
+        }
+        if (longestGap >= ProfileFollower::debounceMs - 50 && attempt < 3) {
+            qInfo("try %d was no burst: %lld ms between two activations", attempt, qlonglong(longestGap));
+            continue;
+        }
+        QTest::qWait(ProfileFollower::debounceMs + 200);
+        QTRY_COMPARE_WITH_TIMEOUT(currentProfile(), 1, 5000);
+        QVERIFY(settled());
+        QCOMPARE(switched.size(), 1);
+        checkProfileArrived(1);
+        return;
     }
-    QTest::qWait(ProfileFollower::debounceMs + 200);
-    QTRY_COMPARE_WITH_TIMEOUT(currentProfile(), 1, 5000);
-    QVERIFY(settled());
-    QCOMPARE(switched.size(), 1);
-    checkProfileArrived(1);
 }
 
 void tst_AppFollow::withoutBindingTheUsersProfileReturns()
