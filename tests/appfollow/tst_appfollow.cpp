@@ -254,8 +254,9 @@ void tst_AppFollow::aBurstOfActivationsWritesOnce()
         QSignalSpy switched(real->window->profileFollower, &ProfileFollower::switched);
         QElapsedTimer sinceHeard;
         qint64 longestGap = 0;
-        for (const auto &[w, app] : burst) {
-            wm.activate(w);
+        for (const auto &step : burst) {
+            wm.activate(step.first);
+            const QString app = step.second;
             QVERIFY(QTest::qWaitFor([&] { return real->window->view()->recentApps().value(0) == app; }, 5000));
             if (sinceHeard.isValid())
                 longestGap = std::max(longestGap, sinceHeard.elapsed());
