@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "EdgeCrossing.js" as EdgeCrossing
 import "qrc:/modules/qml/Kz3"
 
 // The DPI panel, wired to the bridge as the root wires it.
@@ -71,23 +72,12 @@ Item {
                 var c = image.pixel(Math.round(p.x), Math.round(p.y))
                 return c.r - c.g
             }
+            // Each column upwards, from 3 px under the fill's bottom to 7 px into it.
             var bottom = fill.height
-            var columns = 0
-            var blended = 0
-            for (var x = 0; x < fill.width; ++x) {
-                var outside = redness(x, bottom + 4)
-                for (var y = bottom + 3; y > bottom - 8; --y) {
-                    var r = redness(x, y)
-                    if (r - outside < 0.03)
-                        continue
-                    columns++
-                    if (r < redness(x, y - 4) - 0.05)
-                        blended++
-                    break
-                }
-            }
-            compare(columns, fill.width)
-            verify(blended > columns / 2, blended + " of " + columns + " columns blended")
+            var edge = EdgeCrossing.cross(fill.width, 0, 11, function (x) { return redness(x, bottom + 4) },
+                                          function (x, t) { return redness(x, bottom + 3 - t) })
+            compare(edge.crossed, fill.width)
+            verify(edge.blended > edge.crossed / 2, edge.blended + " of " + edge.crossed + " columns blended")
         }
 
         function test_initFalseShowsStoredWithoutWriting() {

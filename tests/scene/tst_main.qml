@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "EdgeCrossing.js" as EdgeCrossing
 
 // The root document: power-on, busy lock, entry points, dragging.
 Item {
@@ -168,23 +169,12 @@ Item {
                 var p = bar.mapToItem(top, x, y)
                 return image.pixel(Math.round(p.x), Math.round(p.y)).r
             }
-            var columns = 0
-            var blended = 0
-            for (var x = 0; x < bar.width; ++x) {
-                var outside = lightness(x, -4)
-                for (var y = -3; y < 6; ++y) {
-                    var l = lightness(x, y)
-                    if (l - outside < 0.03)
-                        continue
-                    columns++
-                    if (l < lightness(x, y + 4) - 0.05)
-                        blended++
-                    break
-                }
-            }
+            // Each column downwards, from 3 px above the bar to 5 px into it.
+            var edge = EdgeCrossing.cross(bar.width, -3, 6, function (x) { return lightness(x, -4) },
+                                          lightness)
             // The two outer columns are the border only.
-            compare(columns, bar.width - 2)
-            verify(blended > columns / 2, blended + " of " + columns + " columns blended")
+            compare(edge.crossed, bar.width - 2)
+            verify(edge.blended > edge.crossed / 2, edge.blended + " of " + edge.crossed + " columns blended")
         }
 
         function test_9_factoryResetFromTheRoot() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "EdgeCrossing.js" as EdgeCrossing
 import "qrc:/modules/qml/Kz3"
 
 // The four rate panels, wired to the bridge as the root wires them.
@@ -167,22 +168,11 @@ Item {
             ui_View.reportRate = 8
             panel.init(false)
             var pixel = dialPixels(findChild(panel, "reportDial"))
-            var outside = pixel(0, 0).r
-            var rows = 0
-            var blended = 0
-            for (var y = 2; y < 58; ++y) {
-                for (var x = 0; x < 60; ++x) {
-                    var r = pixel(x, y).r
-                    if (r - outside < 0.03)
-                        continue
-                    rows++
-                    if (r < pixel(x + 4, y).r - 0.05)
-                        blended++
-                    break
-                }
-            }
-            compare(rows, 56)
-            verify(blended > rows / 2, blended + " of " + rows + " rows blended")
+            // Rows 2 to 57, from the left.
+            var edge = EdgeCrossing.cross(56, 0, 60, function () { return pixel(0, 0).r },
+                                          function (row, x) { return pixel(x, row + 2).r })
+            compare(edge.crossed, 56)
+            verify(edge.blended > edge.crossed / 2, edge.blended + " of " + edge.crossed + " rows blended")
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "EdgeCrossing.js" as EdgeCrossing
 import "qrc:/modules/qml/Kz3"
 
 // The X/Y sensitivity panel against the fake bridge.
@@ -55,22 +56,11 @@ Item {
                 var c = image.pixel(Math.round(p.x), Math.round(p.y))
                 return c.r - c.g
             }
-            var rows = 0
-            var blended = 0
-            for (var y = 0; y < track.height; ++y) {
-                var outside = redness(-3, y)
-                for (var x = -2; x < track.height; ++x) {
-                    var r = redness(x, y)
-                    if (r - outside < 0.03)
-                        continue
-                    rows++
-                    if (r < redness(x + 4, y) - 0.05)
-                        blended++
-                    break
-                }
-            }
-            compare(rows, track.height)
-            verify(blended > rows / 2, blended + " of " + rows + " rows blended")
+            // Each row rightwards, from 2 px left of the track.
+            var edge = EdgeCrossing.cross(track.height, -2, track.height, function (y) { return redness(-3, y) },
+                                          function (y, x) { return redness(x, y) })
+            compare(edge.crossed, track.height)
+            verify(edge.blended > edge.crossed / 2, edge.blended + " of " + edge.crossed + " rows blended")
         }
 
         function test_initFalseShowsStoredStepsWithoutWriting() {
